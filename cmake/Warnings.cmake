@@ -1,0 +1,11 @@
+# Shared compile settings for every Lumaro target.
+add_library(lumaro_options INTERFACE)
+target_compile_options(lumaro_options INTERFACE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(LUMARO_WERROR)
+  target_compile_options(lumaro_options INTERFACE -Werror)
+endif()
+if(LUMARO_SANITIZE)
+  string(REPLACE ";" "," _lumaro_san "${LUMARO_SANITIZE}")
+  target_compile_options(lumaro_options INTERFACE -fsanitize=${_lumaro_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(lumaro_options INTERFACE -fsanitize=${_lumaro_san})
+endif()

@@ -1,0 +1,46 @@
+#include "app/Workspace.h"
+
+#include "app/LookupTables.h"
+
+namespace lumaro {
+
+Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
+  GetPercentTable();
+  GetPerTenThousandTable();
+}
+
+Workspace::~Workspace() { running.store(0); }
+
+BlockId Workspace::EnsureWorkBuffer(int width, int height) {
+  if (width <= 0 || height <= 0) return workBuffer_;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels <= workCapacity_) return workBuffer_;
+  if (workBuffer_ != 0) store_.FreeBlock(workBuffer_);
+  workBuffer_ = 0;
+  workCapacity_ = 0;
+  const BlockId block = store_.AllocBlock(pixels * kWorkBytesPerPixel);
+  if (block == 0) return 0;
+  store_.FillBlock(block, 0, true);
+  workBuffer_ = block;
+  if (firstWorkBuffer_ == 0) firstWorkBuffer_ = block;
+  workCapacity_ = pixels;
+  return workBuffer_;
+}
+
+BlockId Workspace::ReplaceWorkBuffer(uint64_t pixels, bool compactFirst, bool clearFirst) {
+  if (workBuffer_ != 0 && !clearFirst) store_.FreeBlock(workBuffer_);
+  if (clearFirst) store_.Clear();
+  if (compactFirst) store_.Compact();
+  workBuffer_ = 0;
+  firstWorkBuffer_ = 0;
+  workCapacity_ = 0;
+  const BlockId block = pixels ? store_.AllocBlock(pixels * kWorkBytesPerPixel) : 0;
+  if (block == 0) return 0;
+  store_.FillBlock(block, 0, true);
+  workBuffer_ = block;
+  firstWorkBuffer_ = block;
+  workCapacity_ = pixels;
+  return block;
+}
+
+}  // namespace lumaro

@@ -1,0 +1,70 @@
+#pragma once
+// The file-system services the editor needs: private scratch files, free
+// space, the mounted local file systems and a few path checks.
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/MappedFile.h"
+
+namespace lumaro {
+
+struct MountPoint {
+  QString path;      // mount point, without a trailing slash except for "/"
+  QString type;      // file-system type as the kernel names it
+  uint64_t device = 0;
+  bool readOnly = false;
+  bool removable = false;
+};
+
+enum class ScratchCreateResult {
+  Created,  // the file is ours, empty, private and locked
+  Taken,    // a file of that name exists and cannot be ours (held by a running process, a link, not ours)
+  Failed,   // no file of that name exists and none could be created
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Views must start at a multiple of this.
+  virtual size_t AllocationGranularity() const = 0;
+  // Creates the scratch file at path (replacing a stale file of the same name
+  // that no running process holds), mode 0600, without following links, and
+  // holds an advisory lock on it for as long as the returned file lives.
+  virtual ScratchCreateResult CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) = 0;
+  virtual bool Exists(const QString& path) const = 0;
+  virtual bool Remove(const QString& path) = 0;
+  // Bytes available to the caller on the file system of path.
+  virtual std::optional<uint64_t> FreeSpace(const QString& path) const = 0;
+  // Device of the file system that holds path.
+  virtual std::optional<uint64_t> DeviceOf(const QString& path) const = 0;
+  virtual bool IsDirectory(const QString& path) const = 0;
+  virtual bool IsWritableDirectory(const QString& path) const = 0;
+  // Creates the directory and its parents with mode 0700.
+  virtual bool MakeDirectory(const QString& path) = 0;
+  // Every mounted file system, in the order the system lists them.
+  virtual std::vector<MountPoint> Mounts() const = 0;
+};
+
+// How the Linux scratch file maps its views.
+enum class ViewMapping {
+  Persistent,  // one mapping of the whole 4 GiB range made once; views are windows into it
+  PerView,     // every view is its own mmap/munmap
+};
+
+// The real file system of this machine.
+FileSystem& SystemFileSystem();
+// A file system object whose scratch files map views as asked (for measurements).
+std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping);
+
+// The file systems that can hold scratch data: local, writable and fixed
+// (pseudo, network, read-only and removable ones are left out).
+bool IsLocalFixedMount(const MountPoint& mount);
+
+// Parses the text of /proc/self/mountinfo.
+std::vector<MountPoint> ParseMountInfo(const QByteArray& text);
+
+}  // namespace lumaro

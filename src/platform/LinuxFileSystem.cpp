@@ -1,0 +1,242 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+
+namespace lumaro {
+namespace {
+
+// Offsets in the scratch file are 32-bit, so one mapping of 4 GiB covers every
+// byte the file can ever have.
+constexpr uint64_t kPersistentSpan = uint64_t{1} << 32;
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+class LinuxMappedFile final : public MappedFile {
+ public:
+  LinuxMappedFile(int fd, ViewMapping mapping) : fd_(fd) {
+    if (mapping == ViewMapping::Persistent) {
+      void* base = ::mmap(nullptr, kPersistentSpan, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+      if (base != MAP_FAILED) base_ = static_cast<uint8_t*>(base);
+    }
+  }
+  ~LinuxMappedFile() override {
+    if (base_) ::munmap(base_, kPersistentSpan);
+    ::close(fd_);
+  }
+
+  uint64_t Size() const override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  int Extend(uint64_t newSize) override {
+    const uint64_t oldSize = Size();
+    if (newSize <= oldSize) return 0;
+    int rc = ::posix_fallocate(fd_, static_cast<off_t>(oldSize), static_cast<off_t>(newSize - oldSize));
+    if (rc != 0) {
+      // Leave the file as it was: no byte past the old end may be handed out.
+      if (::ftruncate(fd_, static_cast<off_t>(oldSize)) != 0) rc = errno ? errno : rc;
+      return rc;
+    }
+    return 0;
+  }
+
+  int Truncate(uint64_t newSize) override {
+    return ::ftruncate(fd_, static_cast<off_t>(newSize)) == 0 ? 0 : errno;
+  }
+
+  uint8_t* Map(uint64_t offset, size_t length) override {
+    if (length == 0) return nullptr;
+    if (base_) {
+      if (offset > kPersistentSpan || length > kPersistentSpan - offset) return nullptr;
+      return base_ + offset;
+    }
+    void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(offset));
+    return view == MAP_FAILED ? nullptr : static_cast<uint8_t*>(view);
+  }
+
+  void Unmap(uint8_t* address, size_t length) override {
+    if (!base_ && address) ::munmap(address, length);
+  }
+
+  int Flush(uint8_t* address, size_t length) override {
+    if (!address || length == 0) return 0;
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+    const size_t span = length + (reinterpret_cast<uintptr_t>(address) - start);
+    return ::msync(reinterpret_cast<void*>(start), span, MS_SYNC) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+  uint8_t* base_ = nullptr;
+};
+
+QString Unescape(const QByteArray& field) {
+  // mountinfo escapes space, tab, newline and backslash as \ooo.
+  QByteArray out;
+  out.reserve(field.size());
+  for (int i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      bool ok = false;
+      const int value = field.mid(i + 1, 3).toInt(&ok, 8);
+      if (ok && value >= 0 && value < 256) {
+        out.append(static_cast<char>(value));
+        i += 3;
+        continue;
+      }
+    }
+    out.append(field[i]);
+  }
+  return QFile::decodeName(out);
+}
+
+bool ReadRemovable(uint64_t device) {
+  const unsigned maj = static_cast<unsigned>(device >> 32);
+  const unsigned min = static_cast<unsigned>(device & 0xffffffffu);
+  const QString base = QStringLiteral("/sys/dev/block/%1:%2/").arg(maj).arg(min);
+  for (const QString& candidate : {base + QStringLiteral("removable"), base + QStringLiteral("../removable")}) {
+    QFile file(candidate);
+    if (file.open(QIODevice::ReadOnly)) return file.read(2).startsWith('1');
+  }
+  return false;
+}
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  explicit LinuxFileSystem(ViewMapping mapping) : mapping_(mapping) {}
+
+  size_t AllocationGranularity() const override { return static_cast<size_t>(::sysconf(_SC_PAGESIZE)); }
+
+  ScratchCreateResult CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) override {
+    const QByteArray name = Native(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      struct stat st {};
+      return ::lstat(name.constData(), &st) == 0 ? ScratchCreateResult::Taken : ScratchCreateResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return ScratchCreateResult::Taken;
+    }
+    // A stale file of a process that ended: take it over, empty and private.
+    if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0) {
+      ::close(fd);
+      return ScratchCreateResult::Taken;
+    }
+    file = std::make_unique<LinuxMappedFile>(fd, mapping_);
+    return ScratchCreateResult::Created;
+  }
+
+  bool Exists(const QString& path) const override {
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) == 0;
+  }
+
+  bool Remove(const QString& path) override { return ::unlink(Native(path).constData()) == 0; }
+
+  std::optional<uint64_t> FreeSpace(const QString& path) const override {
+    struct statvfs vfs {};
+    if (::statvfs(Native(path).constData(), &vfs) != 0) return std::nullopt;
+    return static_cast<uint64_t>(vfs.f_bavail) * static_cast<uint64_t>(vfs.f_frsize);
+  }
+
+  std::optional<uint64_t> DeviceOf(const QString& path) const override {
+    struct stat st {};
+    if (::stat(Native(path).constData(), &st) != 0) return std::nullopt;
+    return (static_cast<uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev);
+  }
+
+  bool IsDirectory(const QString& path) const override {
+    struct stat st {};
+    return ::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  bool IsWritableDirectory(const QString& path) const override {
+    return IsDirectory(path) && ::access(Native(path).constData(), W_OK | X_OK) == 0;
+  }
+
+  bool MakeDirectory(const QString& path) override {
+    if (IsDirectory(path)) return true;
+    const QString clean = QDir::cleanPath(path);
+    const int slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !MakeDirectory(clean.left(slash))) return false;
+    return ::mkdir(Native(clean).constData(), 0700) == 0 || (errno == EEXIST && IsDirectory(clean));
+  }
+
+  std::vector<MountPoint> Mounts() const override {
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    std::vector<MountPoint> mounts = ParseMountInfo(file.readAll());
+    for (MountPoint& mount : mounts) mount.removable = ReadRemovable(mount.device);
+    return mounts;
+  }
+
+ private:
+  ViewMapping mapping_;
+};
+
+}  // namespace
+
+std::vector<MountPoint> ParseMountInfo(const QByteArray& text) {
+  std::vector<MountPoint> mounts;
+  for (const QByteArray& line : text.split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    const qsizetype dash = fields.indexOf(QByteArray("-"));
+    if (fields.size() < 6 || dash < 6 || dash + 1 >= fields.size()) continue;
+    const QList<QByteArray> numbers = fields[2].split(':');
+    if (numbers.size() != 2) continue;
+    bool okMajor = false;
+    bool okMinor = false;
+    const uint64_t maj = numbers[0].toULongLong(&okMajor);
+    const uint64_t min = numbers[1].toULongLong(&okMinor);
+    if (!okMajor || !okMinor) continue;
+    MountPoint mount;
+    mount.device = (maj << 32) | (min & 0xffffffffu);
+    mount.path = Unescape(fields[4]);
+    mount.type = QString::fromUtf8(fields[dash + 1]);
+    const QList<QByteArray> options = fields[5].split(',');
+    mount.readOnly = options.contains(QByteArray("ro"));
+    mounts.push_back(mount);
+  }
+  return mounts;
+}
+
+bool IsLocalFixedMount(const MountPoint& mount) {
+  static const QStringList kLocalTypes = {
+      QStringLiteral("ext2"),  QStringLiteral("ext3"),    QStringLiteral("ext4"),     QStringLiteral("xfs"),
+      QStringLiteral("btrfs"), QStringLiteral("f2fs"),    QStringLiteral("jfs"),      QStringLiteral("reiserfs"),
+      QStringLiteral("zfs"),   QStringLiteral("bcachefs"), QStringLiteral("nilfs2"),  QStringLiteral("overlay"),
+      QStringLiteral("vfat"),  QStringLiteral("exfat"),   QStringLiteral("ntfs"),     QStringLiteral("ntfs3"),
+      QStringLiteral("fuseblk")};
+  return !mount.readOnly && !mount.removable && kLocalTypes.contains(mount.type) &&
+         mount.path.startsWith(QLatin1Char('/'));
+}
+
+FileSystem& SystemFileSystem() {
+  static LinuxFileSystem fileSystem(ViewMapping::Persistent);
+  return fileSystem;
+}
+
+std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping) {
+  return std::make_unique<LinuxFileSystem>(mapping);
+}
+
+}  // namespace lumaro

@@ -1,0 +1,27 @@
+#pragma once
+// Where the editor keeps its files: the per-user data folder (the installation
+// folder, with the .pinf settings files) and the per-user cache folder (the
+// scratch directory on the system disk). Both paths end with '/'.
+#include <QString>
+
+namespace lumaro {
+
+struct SettingsLocations {
+  QString dataDirectory;   // $XDG_DATA_HOME/lumaro/ (default ~/.local/share/lumaro/)
+  QString cacheDirectory;  // $XDG_CACHE_HOME/lumaro/ (default ~/.cache/lumaro/)
+};
+
+// The locations read from the environment.
+SettingsLocations LocationsFromEnvironment();
+// The locations in force: the environment's unless overridden.
+SettingsLocations CurrentSettingsLocations();
+// For tests and the command-line tool: use these locations instead.
+void OverrideSettingsLocations(const SettingsLocations& locations);
+void ClearSettingsLocationsOverride();
+
+// The program counts as installed while its data folder exists.
+bool IsInstalled();
+// The full path of a settings file in the data folder ("storedisk.pinf", ...).
+QString SettingsFilePath(const QString& fileName);
+
+}  // namespace lumaro

@@ -1,0 +1,122 @@
+#pragma once
+// The scratch block store: every pixel buffer of the editor is a block of one
+// growing temporary file. Blocks are named by BlockId and reached only through
+// short-lived views (StoreView); the bookkeeping lives inside the file itself.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "store/StoreLayout.h"
+
+namespace lumaro {
+
+struct BlockRange {
+  uint32_t offset = 0;  // file offset of the payload
+  uint32_t size = 0;    // payload bytes
+};
+
+struct ViewWindow {
+  uint64_t viewOffset = 0;  // a multiple of the allocation granularity
+  uint64_t viewLength = 0;
+  uint64_t delta = 0;       // requested offset - viewOffset
+};
+
+struct StoreNode {
+  uint32_t live = 0;
+  uint32_t start = 0;
+  uint32_t size = 0;
+  uint32_t prev = 0;
+  uint32_t next = 0;
+  uint32_t mark = 0;
+};
+
+class FileDynamicStore {
+ public:
+  explicit FileDynamicStore(FileSystem& fileSystem = SystemFileSystem());
+  ~FileDynamicStore();
+  FileDynamicStore(const FileDynamicStore&) = delete;
+  FileDynamicStore& operator=(const FileDynamicStore&) = delete;
+
+  // Creates the scratch file in directory. 1 on success, 0 on failure.
+  int Open(const QString& directory);
+  bool IsOpen() const { return open_; }
+
+  // A block whose payload holds at least size bytes (size rounded up to 4); 0 on
+  // failure or for size 0. The payload keeps whatever bytes the file had.
+  BlockId AllocBlock(uint64_t size);
+  int FreeBlock(BlockId id);
+
+  BlockRange GetBlockRange(BlockId id) const;
+  ViewWindow GetViewWindow(uint64_t offset, uint64_t length) const;
+  // The scratch file, for mapping views; nullptr ("File not exist!") when closed.
+  MappedFile* GetFileHandle();
+
+  int FillBlock(BlockId id, uint8_t value, bool flush);
+  int FillRange(uint64_t offset, uint64_t length, uint8_t value, bool flush);
+  int WriteGuards(uint64_t start, uint64_t size, bool flush);
+
+  int CheckBlock(BlockId id);
+  int CheckFile();
+  void Compact();
+  void ReduceFile(uint32_t newSize);
+  void Clear();
+
+  uint32_t GetUsedCount() const;
+  uint32_t GetFreeCount() const;
+  int CheckDiskSpace(uint64_t bytes);
+  // Grows the file by bytes; the old size, which starts the new extent, or
+  // nothing when the file cannot grow (refused at 4 GiB or by the disk).
+  std::optional<uint32_t> GrowFile(uint64_t bytes);
+
+  // Called when the file passes 3686 MiB (a batch open in progress ends).
+  void SetNearlyFullHandler(std::function<void()> handler) { nearlyFullHandler_ = std::move(handler); }
+
+  QString Directory() const { return directory_; }
+  QString FilePath() const { return filePath_; }
+  size_t Granularity() const { return granularity_; }
+
+  // Read-outs of the bookkeeping, for checks and diagnostics.
+  uint32_t HeaderField(uint32_t fieldOffset) const;
+  StoreNode ReadNode(BlockId id) const;
+  std::vector<BlockId> UsedList() const;
+  std::vector<BlockId> FreeList() const;
+  // True when id names a live node of the used list.
+  bool IsLiveBlock(BlockId id) const;
+
+ private:
+  uint32_t Get(uint32_t offset) const;
+  void Set(uint32_t offset, uint32_t value);
+  uint32_t NodeField(BlockId id, uint32_t field) const { return Get(id + field); }
+  void SetNodeField(BlockId id, uint32_t field, uint32_t value) { Set(id + field, value); }
+  bool IsNodeSlot(BlockId id) const;
+
+  bool MapHeader();
+  void UnmapHeader();
+  void InitialiseTable();
+  void Reset();
+
+  bool HasNodeSlots(uint32_t count) const;
+  BlockId TakeNodeSlot(uint32_t start, uint32_t size);
+  BlockId AppendUsedNode(uint32_t start, uint32_t size);
+  void InsertFreeNode(uint32_t start, uint32_t size, BlockId reuseSlot = 0);
+  void UnlinkFree(BlockId id);
+  void UnlinkUsed(BlockId id);
+  void ClearNode(BlockId id);
+  bool GuardMatches(uint64_t offset, const uint8_t* guard);
+  int CheckList(uint32_t head, uint32_t tail, uint32_t count, bool freeList, uint32_t* largest);
+
+  FileSystem& fileSystem_;
+  bool open_ = false;
+  std::unique_ptr<MappedFile> file_;
+  uint8_t* header_ = nullptr;  // the header and node table, mapped while open
+  QString directory_;
+  QString filePath_;
+  size_t granularity_;
+  std::function<void()> nearlyFullHandler_;
+};
+
+}  // namespace lumaro
