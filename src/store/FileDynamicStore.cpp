@@ -35,16 +35,6 @@ void FileDynamicStore::Reset() {
 
 // ---- raw access to the header and the node table -------------------------
 
-uint32_t FileDynamicStore::Get(uint32_t offset) const {
-  uint32_t value = 0;
-  if (header_ && offset + 4 <= kDataStart) std::memcpy(&value, header_ + offset, 4);
-  return value;
-}
-
-void FileDynamicStore::Set(uint32_t offset, uint32_t value) {
-  if (header_ && offset + 4 <= kDataStart) std::memcpy(header_ + offset, &value, 4);
-}
-
 uint32_t FileDynamicStore::HeaderField(uint32_t fieldOffset) const { return fieldOffset < kHeaderSize ? Get(fieldOffset) : 0; }
 
 bool FileDynamicStore::IsNodeSlot(BlockId id) const {
@@ -198,14 +188,19 @@ bool FileDynamicStore::GuardMatches(uint64_t offset, const uint8_t* guard) {
 
 bool FileDynamicStore::IsLiveBlock(BlockId id) const {
   if (!open_ || !IsNodeSlot(id) || NodeField(id, kNodeLive) != 1) return false;
-  // A live node belongs to one of the two lists: walk back to its list's head.
-  BlockId node = id;
+  // A live node belongs to one of the two lists: walk towards both ends at once
+  // and see whose end is reached first.
+  BlockId back = id;
+  BlockId ahead = id;
   const uint32_t limit = Get(kUsedCount) + Get(kFreeCount);
   for (uint32_t steps = 0; steps <= limit; ++steps) {
-    const BlockId prev = NodeField(node, kNodePrev);
-    if (prev == 0) return node == Get(kUsedHead);
-    if (!IsNodeSlot(prev)) return false;
-    node = prev;
+    const BlockId prev = NodeField(back, kNodePrev);
+    if (prev == 0) return back == Get(kUsedHead);
+    const BlockId next = NodeField(ahead, kNodeNext);
+    if (next == 0) return ahead == Get(kUsedTail);
+    if (!IsNodeSlot(prev) || !IsNodeSlot(next)) return false;
+    back = prev;
+    ahead = next;
   }
   return false;
 }
@@ -401,14 +396,19 @@ int FileDynamicStore::FreeBlock(BlockId id) {
     ShowStoreMessage(QStringLiteral("Delete Node False!"));
     return 0;
   }
-  // Coalesce with every free extent that overlaps or touches the block.
+  // Coalesce with every free extent that overlaps or touches the block: passes
+  // over the free list until one changes nothing (the first pass also clears
+  // the marks left by the previous free).
   uint64_t start = NodeField(id, kNodeStart);
   uint64_t end = start + NodeField(id, kNodeExtent);
-  const std::vector<BlockId> freeNodes = FreeList();
-  for (BlockId node : freeNodes) SetNodeField(node, kNodeMark, 0);
-  for (bool changed = true; changed;) {
+  const uint32_t freeCount = Get(kFreeCount);
+  bool merged = false;
+  for (bool firstPass = true, changed = true; changed; firstPass = false) {
     changed = false;
-    for (BlockId node : freeNodes) {
+    uint32_t visited = 0;
+    for (BlockId node = Get(kFreeHead); node && IsNodeSlot(node) && visited++ < freeCount;
+         node = NodeField(node, kNodeNext)) {
+      if (firstPass) SetNodeField(node, kNodeMark, 0);
       if (NodeField(node, kNodeMark)) continue;
       const uint64_t nodeStart = NodeField(node, kNodeStart);
       const uint64_t nodeEnd = nodeStart + NodeField(node, kNodeExtent);
@@ -416,12 +416,17 @@ int FileDynamicStore::FreeBlock(BlockId id) {
         start = std::min(start, nodeStart);
         end = std::max(end, nodeEnd);
         SetNodeField(node, kNodeMark, 1);
-        changed = true;
+        changed = merged = true;
       }
     }
   }
-  for (BlockId node : freeNodes)
-    if (NodeField(node, kNodeMark)) UnlinkFree(node);
+  if (merged) {
+    for (BlockId node = Get(kFreeHead); node && IsNodeSlot(node);) {
+      const BlockId next = NodeField(node, kNodeNext);
+      if (NodeField(node, kNodeMark)) UnlinkFree(node);
+      node = next;
+    }
+  }
 
   if (HasNodeSlots(1)) {
     InsertFreeNode(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));

@@ -4,6 +4,7 @@
 // short-lived views (StoreView); the bookkeeping lives inside the file itself.
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,8 +89,14 @@ class FileDynamicStore {
   bool IsLiveBlock(BlockId id) const;
 
  private:
-  uint32_t Get(uint32_t offset) const;
-  void Set(uint32_t offset, uint32_t value);
+  uint32_t Get(uint32_t offset) const {
+    uint32_t value = 0;
+    if (header_ && offset + 4 <= store_layout::kDataStart) std::memcpy(&value, header_ + offset, 4);
+    return value;
+  }
+  void Set(uint32_t offset, uint32_t value) {
+    if (header_ && offset + 4 <= store_layout::kDataStart) std::memcpy(header_ + offset, &value, 4);
+  }
   uint32_t NodeField(BlockId id, uint32_t field) const { return Get(id + field); }
   void SetNodeField(BlockId id, uint32_t field, uint32_t value) { Set(id + field, value); }
   bool IsNodeSlot(BlockId id) const;
