@@ -30,6 +30,7 @@ void FileDynamicStore::Reset() {
   file_.reset();
   if (hadFile && !filePath_.isEmpty()) fileSystem_.Remove(filePath_);
   open_ = false;
+  viewableSize_.store(0, std::memory_order_release);
   filePath_.clear();
 }
 
@@ -57,6 +58,11 @@ bool FileDynamicStore::MapHeader() {
   if (!file_) return false;
   header_ = file_->Map(0, kDataStart);
   return header_ != nullptr;
+}
+
+void FileDynamicStore::SetFileSize(uint32_t size) {
+  Set(kFileSize, size);
+  viewableSize_.store(size, std::memory_order_release);
 }
 
 void FileDynamicStore::UnmapHeader() {
@@ -99,7 +105,7 @@ int FileDynamicStore::Open(const QString& directory) {
 }
 
 void FileDynamicStore::InitialiseTable() {
-  Set(kFileSize, kDataStart);
+  SetFileSize(kDataStart);
   Set(kLargestFree, 0);
   Set(kNextNode, kFirstNode);
   Set(kTableSize, kNodeTableSize);
@@ -379,7 +385,7 @@ std::optional<uint32_t> FileDynamicStore::GrowFile(uint64_t bytes) {
     ShowStoreMessage(QStringLiteral("扩展缓存文件失败,错误代码=%1").arg(error));
     return std::nullopt;
   }
-  Set(kFileSize, static_cast<uint32_t>(newSize));
+  SetFileSize(static_cast<uint32_t>(newSize));
   if (newSize > kNearlyFullFile) {
     ShowStoreMessage(QStringLiteral("暂存盘文件快要装满了，需要关闭一些图像以释放暂存空间！"));
     if (nearlyFullHandler_) nearlyFullHandler_();
@@ -486,7 +492,7 @@ void FileDynamicStore::ReduceFile(uint32_t newSize) {
     ShowStoreMessage(QStringLiteral("ReduceFile Error!"));
     return;
   }
-  Set(kFileSize, newSize);
+  SetFileSize(newSize);
   if (file_->Size() != newSize) ShowStoreMessage(QStringLiteral("ReduceFile Error!"));
 }
 

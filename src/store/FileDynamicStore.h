@@ -3,6 +3,7 @@
 // growing temporary file. Blocks are named by BlockId and reached only through
 // short-lived views (StoreView); the bookkeeping lives inside the file itself.
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -76,6 +77,10 @@ class FileDynamicStore {
   // Called when the file passes 3686 MiB (a batch open in progress ends).
   void SetNearlyFullHandler(std::function<void()> handler) { nearlyFullHandler_ = std::move(handler); }
 
+  // The file size as the last change left it, for views made on any thread
+  // (the header itself is only touched by the user-interface thread).
+  uint64_t ViewableSize() const { return viewableSize_.load(std::memory_order_acquire); }
+
   QString Directory() const { return directory_; }
   QString FilePath() const { return filePath_; }
   size_t Granularity() const { return granularity_; }
@@ -101,6 +106,7 @@ class FileDynamicStore {
   void SetNodeField(BlockId id, uint32_t field, uint32_t value) { Set(id + field, value); }
   bool IsNodeSlot(BlockId id) const;
 
+  void SetFileSize(uint32_t size);
   bool MapHeader();
   void UnmapHeader();
   void InitialiseTable();
@@ -117,13 +123,14 @@ class FileDynamicStore {
   int CheckList(uint32_t head, uint32_t tail, uint32_t count, bool freeList, uint32_t* largest);
 
   FileSystem& fileSystem_;
-  bool open_ = false;
+  std::atomic<bool> open_{false};
   std::unique_ptr<MappedFile> file_;
   uint8_t* header_ = nullptr;  // the header and node table, mapped while open
   QString directory_;
   QString filePath_;
   size_t granularity_;
   std::function<void()> nearlyFullHandler_;
+  std::atomic<uint64_t> viewableSize_{0};
 };
 
 }  // namespace lumaro

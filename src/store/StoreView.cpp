@@ -6,7 +6,7 @@ namespace lumaro {
 
 StoreView::StoreView(FileDynamicStore& store, uint64_t offset, uint64_t length) {
   if (!store.IsOpen() || length == 0) return;
-  const uint64_t fileSize = store.HeaderField(store_layout::kFileSize);
+  const uint64_t fileSize = store.ViewableSize();
   if (offset > fileSize || length > fileSize - offset) return;
   MappedFile* file = store.GetFileHandle();
   const ViewWindow window = store.GetViewWindow(offset, length);
