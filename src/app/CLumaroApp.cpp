@@ -36,6 +36,9 @@ bool CLumaroApp::InitInstance(const QStringList& files) {
     return false;
   }
 
+  // Dropped files and files named at start wait here for the document side to open them.
+  QObject::connect(mainFrame_.get(), &CMainFrame::FilesDropped, mainFrame_.get(),
+                   [this](const QStringList& paths) { pendingOpen_ << paths; });
   for (const QString& file : files) pendingOpen_ << QFileInfo(file).absoluteFilePath();
 
   mainFrame_->ShowMaximizedOnScreen();

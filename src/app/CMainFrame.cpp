@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -43,6 +46,7 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
     : placement_(placement), options_(options) {
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(QStringLiteral("Lumaro 图像处理软件"));
+  setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame() {
@@ -277,6 +281,29 @@ void CMainFrame::OpenWebAddress(const QString& address) {
 }
 
 // ---- window events --------------------------------------------------------
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList paths;
+  if (data && data->hasUrls())
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalFiles(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit FilesDropped(paths);
+}
 
 bool CMainFrame::event(QEvent* event) {
   switch (event->type()) {

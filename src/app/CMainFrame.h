@@ -82,6 +82,8 @@ class CMainFrame : public QMainWindow {
  signals:
   // A double-click on the empty MDI area (with Ctrl held or not).
   void EmptyAreaDoubleClicked(bool ctrl);
+  // Local files dropped on the main frame, to be opened as documents.
+  void FilesDropped(const QStringList& paths);
 
  public slots:
   void OnCloseFile();
@@ -94,6 +96,8 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

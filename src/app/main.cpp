@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) raw << QFile::decodeName(argv[i]);
   const CommandLine early = ParseCommandLine(raw);
   if (early.error.isEmpty() && early.help) {
-    Print(stdout, early.helpText);
+    Print(stdout, QString(early.helpText).replace(QStringLiteral("<executable_name>"), QStringLiteral("lumaro")));
     return 0;
   }
   if (early.error.isEmpty() && early.uninstall) {

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QComboBox>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +22,7 @@
 #include "app/CChildFrame.h"
 #include "app/CLumaroApp.h"
 #include "app/CMainFrame.h"
+#include "ui/ScratchDiskDialog.h"
 #include "ui/StatusBarPanel.h"
 
 using namespace lumaro;
@@ -63,6 +67,8 @@ class MainFrameTest : public QObject {
   void menusCarryTheirCommands();
   void statusPanesAndProgressBar();
   void barsToggleWithF9AndF10();
+  void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
+  void scratchDiskDialogListsDisksAndRemembersTheChoice();
   void tilingAndCascadeFollowTheRules();
   void closeAllStopsAtACancelledPrompt();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
@@ -222,6 +228,43 @@ void MainFrameTest::barsToggleWithF9AndF10() {
   QVERIFY(Frame().statusBar()->isHidden());
   Frame().Command(59393)->trigger();
   QVERIFY(Frame().statusBar()->isVisible());
+}
+
+void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
+  app_->TakePendingOpenPaths();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.lvd")), QUrl(QStringLiteral("https://example.invalid/x.png"))});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &drop);
+  QCOMPARE(app_->PendingOpenPaths(), QStringList{QStringLiteral("/tmp/a b.lvd")});
+
+  QSignalSpy spy(&Frame(), &CMainFrame::EmptyAreaDoubleClicked);
+  QWidget* area = Frame().MdiArea()->viewport();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+  QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(spy.at(0).at(0).toBool(), true);
+}
+
+void MainFrameTest::scratchDiskDialogListsDisksAndRemembersTheChoice() {
+  const QString current = Frame().GetWorkspace().scratchDirectory;
+  CScratchDiskDlg dialog(current, &Frame());
+  QComboBox* list = dialog.findChild<QComboBox*>(QStringLiteral("1080"));
+  QVERIFY(list);
+  QVERIFY(list->count() >= 1);
+  QCOMPARE(list->currentData().toString(), current);
+  QVERIFY(list->currentText().startsWith(current + QStringLiteral("(系统盘)  可用空间")));
+  QVERIFY(list->currentText().endsWith(QStringLiteral(" G")));
+  dialog.accept();
+  QFile file(locations_->Locations().dataDirectory + QStringLiteral("storedisk.pinf"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QCOMPARE(bytes.size(), 264);
+  QCOMPARE(bytes.mid(4, current.toUtf8().size()), current.toUtf8());
+  QCOMPARE(prompt_->texts, QStringList());
 }
 
 TestChild* MainFrameTest::AddChild() {
