@@ -4,14 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMdiArea>
-#include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSet>
@@ -50,7 +50,8 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
-  workers_.StopAndJoin();
+  // Normally the close handler has joined them already.
+  workers_.StopAndJoin(ServeQueuedCalls);
   // Document windows go while the Workspace they use still exists.
   if (mdi_) qDeleteAll(mdi_->subWindowList());
   workspace_.SetFrame(nullptr);

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/SettingsLocations.h"
+#include "store/ScratchDisk.h"
 
 namespace lumaro {
 namespace {
@@ -89,7 +90,7 @@ int InstallLumaro(const QString& executable) {
   bool ok = QDir().mkpath(data) && QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("newfilesize.pinf")), EmptySettings(kNewFileSizeFileLength));
   ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("cutter.pinf")), EmptySettings(kCutterFileLength));
-  ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("storedisk.pinf")), EmptySettings(kStoreDiskInstallLength));
+  ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("storedisk.pinf")), EmptySettings(kStoreDiskFileLength));
   ok = ok && QDir().mkpath(QFileInfo(DesktopEntryPath()).path()) && WriteWhole(DesktopEntryPath(), DesktopEntry(exec));
   ok = ok && QDir().mkpath(QFileInfo(MimeTypePath()).path()) && WriteWhole(MimeTypePath(), MimeTypeXml());
   if (!ok) {

@@ -9,7 +9,6 @@ namespace lumaro {
 
 inline constexpr int kNewFileSizeFileLength = 2004;
 inline constexpr int kCutterFileLength = 2004;
-inline constexpr int kStoreDiskInstallLength = 264;
 
 // $XDG_DATA_HOME (the parent of the data folder), ending with '/'.
 QString DataHomeDirectory();

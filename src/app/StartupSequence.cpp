@@ -19,14 +19,21 @@ QString ScratchFailedText() { return QStringLiteral("暂存盘文件未能建立
 bool ProgramOnFixedDisk(const QString& executable, FileSystem& fileSystem) {
   const std::optional<uint64_t> device = fileSystem.DeviceOf(executable);
   if (!device) return true;
-  const MountPoint* best = nullptr;
-  const std::vector<MountPoint> mounts = fileSystem.Mounts();
-  for (const MountPoint& mount : mounts)
-    if (mount.device == *device && (!best || mount.path.size() > best->path.size())) best = &mount;
-  if (!best) return true;
-  MountPoint program = *best;
-  program.readOnly = false;  // a program may well sit on a read-only disk
-  return IsLocalFixedMount(program);
+  // The mount of that device with the longest mount point above the file.
+  std::optional<MountPoint> holder;
+  qsizetype holderDepth = -1;
+  for (const MountPoint& mount : fileSystem.Mounts()) {
+    if (mount.device != *device) continue;
+    const QString prefix = mount.path.endsWith(QLatin1Char('/')) ? mount.path : mount.path + QLatin1Char('/');
+    const qsizetype depth = executable.startsWith(prefix) ? prefix.size() : 0;
+    if (depth > holderDepth) {
+      holder = mount;
+      holderDepth = depth;
+    }
+  }
+  if (!holder) return true;
+  holder->readOnly = false;  // a program may well sit on a read-only disk
+  return IsLocalFixedMount(*holder);
 }
 
 int CheckStartConditions(InstanceLock& lock, const std::function<int()>& askInstallChoice, const QString& executable,
