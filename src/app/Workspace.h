@@ -48,6 +48,8 @@ class Workspace {
   int firstNew = 0;
   int palettesShown = 0;
   std::atomic<int> printing{0};
+  // 1 while the editor is the active application (read by the outline thread).
+  std::atomic<int> applicationActive{0};
   int screenWidth = 0;
   int screenHeight = 0;
   QString scratchDirectory;

@@ -1,0 +1,54 @@
+#include "app/CLumaroApp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/CMainFrame.h"
+#include "app/StartupSequence.h"
+#include "platform/InstanceLock.h"
+#include "platform/SettingsLocations.h"
+#include "ui/InstallPromptDialog.h"
+
+namespace lumaro {
+
+CLumaroApp::CLumaroApp(StartOptions options) : options_(std::move(options)) {}
+
+CLumaroApp::~CLumaroApp() {
+  mainFrame_.reset();
+  instanceLock_.reset();
+}
+
+bool CLumaroApp::InitInstance(const QStringList& files) {
+  instanceLock_ = std::make_unique<InstanceLock>(options_.instanceLockPath.isEmpty() ? InstanceLock::DefaultPath()
+                                                                                      : options_.instanceLockPath);
+  const std::function<int()> askInstall =
+      options_.askInstallChoice ? options_.askInstallChoice : std::function<int()>(&InstallPromptDialog::Ask);
+  const QString executable =
+      options_.executable.isEmpty() ? QCoreApplication::applicationFilePath() : options_.executable;
+  if (CheckStartConditions(*instanceLock_, askInstall, executable) != 1) return false;
+  install.installed = IsInstalled() ? 1 : 0;
+  install.directory = CurrentSettingsLocations().dataDirectory;
+  lastDirectory.clear();
+
+  mainFrame_ = std::make_unique<CMainFrame>(placement, options_);
+  if (!mainFrame_->Create()) {
+    mainFrame_.reset();
+    return false;
+  }
+
+  // Dropped files and files named at start wait here for the document side to open them.
+  QObject::connect(mainFrame_.get(), &CMainFrame::FilesDropped, mainFrame_.get(),
+                   [this](const QStringList& paths) { pendingOpen_ << paths; });
+  for (const QString& file : files) pendingOpen_ << QFileInfo(file).absoluteFilePath();
+
+  mainFrame_->ShowMaximizedOnScreen();
+  return true;
+}
+
+QStringList CLumaroApp::TakePendingOpenPaths() {
+  QStringList taken;
+  taken.swap(pendingOpen_);
+  return taken;
+}
+
+}  // namespace lumaro

@@ -1,0 +1,130 @@
+#pragma once
+// The main window: menu bar, the tool options bar docked at the top, the
+// status bar with its panes and progress bar, and the MDI area holding one
+// CChildFrame per document. It owns the Workspace and the worker threads.
+#include <QMainWindow>
+#include <QMap>
+
+#include "app/ChildPlacement.h"
+#include "app/MdiDoubleClick.h"
+#include "app/StartOptions.h"
+#include "app/WorkerLoops.h"
+#include "app/Workspace.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace lumaro {
+
+class StatusBarPanel;
+
+// Command ids of the main frame.
+enum MainFrameCommand : int {
+  kCloseFileCommand = 32783,
+  kCloseAllCommand = 32782,
+  kToolOptionsBarCommand = 59392,
+  kStatusBarCommand = 59393,
+  kScratchDiskCommand = 32898,
+  kCascadeCommand = 32870,
+  kTileHorizontalCommand = 32871,
+  kTileVerticalCommand = 32872,
+  kAboutCommand = 57664,
+  kExitCommand = 57665,
+  kOpenCommand = 32803,
+  kNewCommand = 57600,
+};
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CMainFrame(PlacementParameters& placement, const StartOptions& options);
+  ~CMainFrame() override;
+
+  // The create handler: bars, the Workspace with its scratch store, the
+  // start-up dialog, the shared buffers, the display check and the worker
+  // threads. False when start-up cannot go on (the user has been told).
+  bool Create();
+  void ShowMaximizedOnScreen();
+
+  Workspace& GetWorkspace() { return workspace_; }
+  WorkerLoops& Workers() { return workers_; }
+
+  void SetStatusText(const QString& text);
+  void SetHintText(const QString& text);
+  void BeginProgress(int total);
+  void StepProgress();
+  void EndProgress();
+
+  // The command's action (nullptr for a command this build does not carry out).
+  QAction* Command(int id) const { return commands_.value(id, nullptr); }
+  void TriggerCommand(int id);
+
+  QMdiArea* MdiArea() const { return mdi_; }
+  QToolBar* ToolOptionsBar() const { return toolOptionsBar_; }
+  StatusBarPanel* StatusPanel() const { return statusPanel_; }
+
+  int ClosingAll() const { return closingAll_; }
+  void ClearClosingAll() { closingAll_ = 0; }
+  // Closes every document window in turn; false when a save prompt was cancelled.
+  bool CloseAllChildren();
+  bool ShutDown() const { return shutDown_; }
+
+  // Placement of document windows (in the coordinates of the MDI area).
+  ClientArea PlacementClient() const;
+  void AddChildFrame(QMdiSubWindow* child);
+  void PlaceNewDocumentWindow(QMdiSubWindow* child);
+  void BeginBatchPlacement();
+  void PlaceBatchWindow(QMdiSubWindow* child);
+
+ signals:
+  // A double-click on the empty MDI area (with Ctrl held or not).
+  void EmptyAreaDoubleClicked(bool ctrl);
+  // Local files dropped on the main frame, to be opened as documents.
+  void FilesDropped(const QStringList& paths);
+
+ public slots:
+  void OnCloseFile();
+  void OnCloseAll();
+  void OnCascade();
+  void OnTileHorizontal();
+  void OnTileVertical();
+  void OnScratchDisk();
+  void OnAbout();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
+  void CreateMenus();
+  void CreateStatusBar();
+  bool StartWorkspace();
+  void Shutdown();
+  bool FileQueueBusy() const { return false; }  // the batch open arrives with documents
+  QList<QMdiSubWindow*> ArrangedChildren() const;
+  void RestoreMaximizedActive();
+  void Tile(TileDirection direction);
+  static void ApplyRect(QMdiSubWindow* child, const WindowRect& rect);
+  void OpenWebAddress(const QString& address);
+
+  PlacementParameters& placement_;
+  StartOptions options_;
+  Workspace workspace_;
+  WorkerLoops workers_{workspace_};
+  QMdiArea* mdi_ = nullptr;
+  QToolBar* toolOptionsBar_ = nullptr;
+  StatusBarPanel* statusPanel_ = nullptr;
+  QMap<int, QAction*> commands_;
+  MdiDoubleClick doubleClick_;
+  int closingAll_ = 0;
+  bool shutDown_ = false;
+};
+
+}  // namespace lumaro

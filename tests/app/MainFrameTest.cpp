@@ -1,0 +1,359 @@
+// The real main window, started as the application starts it (offscreen,
+// with its folders in a temporary directory): menus and commands, status
+// panes, the progress bar, the window arrangements, closing and shutdown.
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+#include "ScriptedPrompt.h"
+#include "TempDirectory.h"
+#include "app/CChildFrame.h"
+#include "app/CLumaroApp.h"
+#include "app/CMainFrame.h"
+#include "ui/ScratchDiskDialog.h"
+#include "ui/StatusBarPanel.h"
+
+using namespace lumaro;
+
+namespace {
+
+// A document window whose save prompt can be cancelled.
+class TestChild : public CChildFrame {
+ public:
+  TestChild(CMainFrame& frame, std::function<bool()>* query) : CChildFrame(frame), query_(query) {}
+
+ protected:
+  bool QueryClose() override { return (*query_)(); }
+
+ private:
+  std::function<bool()>* query_;
+};
+
+QList<QAction*> AllActions(QMenuBar* bar) {
+  QList<QAction*> found;
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu())
+        walk(action->menu());
+      else if (!action->isSeparator())
+        found << action;
+    }
+  };
+  for (QAction* top : bar->actions())
+    if (top->menu()) walk(top->menu());
+  return found;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void startsWithTheWorkspaceRunning();
+  void menusCarryTheirCommands();
+  void statusPanesAndProgressBar();
+  void barsToggleWithF9AndF10();
+  void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
+  void scratchDiskDialogListsDisksAndRemembersTheChoice();
+  void tilingAndCascadeFollowTheRules();
+  void closeAllStopsAtACancelledPrompt();
+  void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
+
+ private:
+  CMainFrame& Frame() { return *app_->MainFrame(); }
+  TestChild* AddChild();
+
+  std::unique_ptr<testing::ScopedLocations> locations_;
+  std::unique_ptr<testing::ScriptedPrompt> prompt_;
+  std::unique_ptr<CLumaroApp> app_;
+  QString lockPath_;
+  std::function<bool()> query_ = [] { return true; };
+};
+
+void MainFrameTest::initTestCase() {
+  locations_ = std::make_unique<testing::ScopedLocations>(true);
+  prompt_ = std::make_unique<testing::ScriptedPrompt>();
+  StartOptions options;
+  options.startupWait = false;
+  lockPath_ = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
+  QDir().mkpath(locations_->Locations().cacheDirectory);
+  options.instanceLockPath = lockPath_;
+  options.askInstallChoice = [] { return 3; };
+  app_ = std::make_unique<CLumaroApp>(options);
+  QVERIFY(app_->InitInstance({QStringLiteral("picture.png")}));
+  QVERIFY(app_->MainFrame());
+  QVERIFY(Frame().isVisible());
+  QCOMPARE(prompt_->texts, QStringList());
+
+  // A second copy is turned away while this one runs.
+  CLumaroApp second(options);
+  QVERIFY(!second.InitInstance({}));
+  QCOMPARE(prompt_->texts, QStringList{QStringLiteral("Lumaro 正在运行中!")});
+  prompt_->Reset();
+}
+
+void MainFrameTest::startsWithTheWorkspaceRunning() {
+  Workspace& workspace = Frame().GetWorkspace();
+  QCOMPARE(workspace.running.load(), 1);
+  QVERIFY(workspace.Store().IsOpen());
+  QCOMPARE(workspace.scratchDirectory, locations_->Locations().cacheDirectory);
+  QVERIFY(QFileInfo::exists(workspace.Store().FilePath()));
+  QCOMPARE(workspace.WorkBufferCapacity(), uint64_t{20000000});
+  QVERIFY(workspace.WorkBuffer() != 0);
+  QVERIFY(workspace.screenWidth > 0);
+  QVERIFY(Frame().Workers().Started());
+  QTRY_VERIFY(Frame().Workers().Passes(WorkerLoops::kRender) > 0);
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  QCOMPARE(app_->PendingOpenPaths(), QStringList{QFileInfo(QStringLiteral("picture.png")).absoluteFilePath()});
+  QCOMPARE(Frame().windowTitle(), QStringLiteral("Lumaro 图像处理软件"));
+}
+
+void MainFrameTest::menusCarryTheirCommands() {
+  const struct {
+    int id;
+    const char16_t* text;
+    QKeySequence key;
+    bool enabled;
+  } commands[] = {
+      {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), true},
+      {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
+      {57665, u"退出，并打开Lumaro主页。(&X)", QKeySequence(), true},
+      {32898, u"设置暂存盘", QKeySequence(), true},
+      {59392, u"工具选项栏(&T)\tF9", QKeySequence(Qt::Key_F9), true},
+      {59393, u"状态栏(&S)\tF10", QKeySequence(Qt::Key_F10), true},
+      {32870, u"层叠", QKeySequence(), true},
+      {32871, u"横向拼贴", QKeySequence(), true},
+      {32872, u"竖向拼贴", QKeySequence(), true},
+      {32922, u"Lumaro主页 ( 功能说明、实例介绍，软件下载 )", QKeySequence(), false},
+      {57664, u"关于 Lumaro(&A)...", QKeySequence(), true},
+  };
+  const QList<QAction*> inMenus = AllActions(Frame().menuBar());
+  for (const auto& c : commands) {
+    QAction* action = Frame().Command(c.id);
+    QVERIFY2(action, qPrintable(QString::number(c.id)));
+    QCOMPARE(action->text(), QString::fromUtf16(c.text));
+    QCOMPARE(action->shortcut(), c.key);
+    QCOMPARE(action->data().toInt(), c.id);
+    QCOMPARE(action->isEnabled(), c.enabled);
+    QVERIFY(inMenus.contains(action));
+  }
+  // The scratch-disk command sits under 编辑 → 设置.
+  QAction* scratch = Frame().Command(32898);
+  bool underEdit = false;
+  for (QAction* top : Frame().menuBar()->actions())
+    if (top->text() == QStringLiteral("编辑(&E)"))
+      for (QAction* item : top->menu()->actions())
+        if (item->menu() && item->text() == QStringLiteral("设置")) underEdit = item->menu()->actions().contains(scratch);
+  QVERIFY(underEdit);
+  // Commands whose work arrives later have no action yet.
+  QVERIFY(!Frame().Command(57600));
+  QVERIFY(!Frame().Command(32803));
+  QCOMPARE(inMenus.size(), int(std::size(commands)));
+}
+
+void MainFrameTest::statusPanesAndProgressBar() {
+  StatusBarPanel* panel = Frame().StatusPanel();
+  for (int i = 0; i < 6; ++i) QVERIFY(panel->Pane(i)->isVisible());
+  QCOMPARE(panel->Pane(0)->width(), 150);
+  QCOMPARE(panel->Pane(1)->width(), 380);
+  QVERIFY(panel->Pane(2)->width() >= 200);
+  QCOMPARE(panel->Pane(3)->text(), QStringLiteral("CAP"));
+  QCOMPARE(panel->Pane(5)->text(), QStringLiteral("SCRL"));
+
+  Frame().SetStatusText(QStringLiteral("显示比率：100%"));
+  Frame().SetHintText(QStringLiteral("清理暂存盘"));
+  QCOMPARE(panel->Pane(0)->text(), QStringLiteral("显示比率：100%"));
+  QCOMPARE(panel->Pane(1)->text(), QStringLiteral("清理暂存盘"));
+  // The core reaches the same panes through the Workspace.
+  Frame().GetWorkspace().Frame().SetHintText(QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
+  QCOMPARE(panel->Pane(1)->text(), QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
+
+  QProgressBar* bar = panel->Progress();
+  QCOMPARE(bar->parentWidget(), Frame().statusBar());
+  QCOMPARE(bar->geometry(), QRect(545, 2, 165, 16));
+  QCOMPARE(bar->minimum(), 0);
+  QCOMPARE(bar->maximum(), 100);
+  QCOMPARE(bar->value(), 0);
+
+  Frame().StepProgress();  // no run: nothing
+  QCOMPARE(bar->value(), 0);
+  Frame().BeginProgress(3);
+  Frame().StepProgress();
+  QCOMPARE(bar->value(), 33);
+  Frame().StepProgress();
+  QCOMPARE(bar->value(), 66);
+  Frame().StepProgress();
+  Frame().StepProgress();  // the count stays at the total
+  QCOMPARE(bar->value(), 100);
+  QCOMPARE(panel->ProgressCount(), 3);
+  Frame().BeginProgress(7);  // a new run starts from 0
+  QCOMPARE(bar->value(), 0);
+  Frame().StepProgress();
+  QCOMPARE(bar->value(), 14);
+  Frame().EndProgress();
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(panel->ProgressTotal(), 0);
+
+  // From another thread the call is carried to the GUI thread.
+  std::thread worker([&] { Frame().GetWorkspace().Frame().SetStatusText(QStringLiteral("worker")); });
+  worker.join();
+  QTRY_COMPARE(panel->Pane(0)->text(), QStringLiteral("worker"));
+}
+
+void MainFrameTest::barsToggleWithF9AndF10() {
+  QToolBar* bar = Frame().ToolOptionsBar();
+  QCOMPARE(Frame().toolBarArea(bar), Qt::TopToolBarArea);
+  QVERIFY(bar->isVisible());
+  Frame().Command(59392)->trigger();
+  QVERIFY(bar->isHidden());
+  QVERIFY(!Frame().Command(59392)->isChecked());
+  Frame().Command(59392)->trigger();
+  QVERIFY(bar->isVisible());
+  QVERIFY(Frame().statusBar()->isVisible());
+  Frame().Command(59393)->trigger();
+  QVERIFY(Frame().statusBar()->isHidden());
+  Frame().Command(59393)->trigger();
+  QVERIFY(Frame().statusBar()->isVisible());
+}
+
+void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
+  app_->TakePendingOpenPaths();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.lvd")), QUrl(QStringLiteral("https://example.invalid/x.png"))});
+  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &drop);
+  QCOMPARE(app_->PendingOpenPaths(), QStringList{QStringLiteral("/tmp/a b.lvd")});
+
+  QSignalSpy spy(&Frame(), &CMainFrame::EmptyAreaDoubleClicked);
+  QWidget* area = Frame().MdiArea()->viewport();
+  QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+  QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(spy.at(0).at(0).toBool(), true);
+}
+
+void MainFrameTest::scratchDiskDialogListsDisksAndRemembersTheChoice() {
+  const QString current = Frame().GetWorkspace().scratchDirectory;
+  CScratchDiskDlg dialog(current, &Frame());
+  QComboBox* list = dialog.findChild<QComboBox*>(QStringLiteral("1080"));
+  QVERIFY(list);
+  QVERIFY(list->count() >= 1);
+  QCOMPARE(list->currentData().toString(), current);
+  QVERIFY(list->currentText().startsWith(current + QStringLiteral("(系统盘)  可用空间")));
+  QVERIFY(list->currentText().endsWith(QStringLiteral(" G")));
+  dialog.accept();
+  QFile file(locations_->Locations().dataDirectory + QStringLiteral("storedisk.pinf"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QCOMPARE(bytes.size(), 264);
+  QCOMPARE(bytes.mid(4, current.toUtf8().size()), current.toUtf8());
+  QCOMPARE(prompt_->texts, QStringList());
+}
+
+TestChild* MainFrameTest::AddChild() {
+  auto* child = new TestChild(Frame(), &query_);
+  child->setWidget(new QWidget);
+  Frame().AddChildFrame(child);
+  child->show();
+  Frame().MdiArea()->setActiveSubWindow(child);
+  return child;
+}
+
+void MainFrameTest::tilingAndCascadeFollowTheRules() {
+  QList<TestChild*> children;
+  for (int i = 0; i < 5; ++i) children << AddChild();
+  Workspace& workspace = Frame().GetWorkspace();
+  const ClientArea client = Frame().PlacementClient();
+  QVERIFY(client.Width() > 0 && client.Height() > 0);
+
+  // A new document's window: the first step of the cascade.
+  Frame().PlaceNewDocumentWindow(children[0]);
+  const PlacementParameters fresh = ComputePlacement(client, workspace.screenWidth, workspace.palettesShown);
+  QCOMPARE(app_->placement.width, fresh.width);
+  const WindowRect first = PlacementRect(fresh);
+  QCOMPARE(children[0]->geometry(), QRect(first.x, first.y, first.width, first.height));
+
+  for (TileDirection direction : {TileDirection::Horizontal, TileDirection::Vertical}) {
+    Frame().TriggerCommand(direction == TileDirection::Horizontal ? 32871 : 32872);
+    const std::vector<WindowRect> cells = TileRects(client, workspace.screenWidth, workspace.palettesShown, 5, direction);
+    for (int i = 0; i < 5; ++i) {
+      const WindowRect& r = cells[size_t(i)];
+      QCOMPARE(children[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
+    }
+  }
+
+  children[4]->showMaximized();  // the active one is restored first
+  Frame().TriggerCommand(32870);
+  QVERIFY(!children[4]->isMaximized());
+  PlacementParameters expected = fresh;
+  const std::vector<WindowRect> steps = CascadeRects(expected, 5);
+  for (int i = 0; i < 5; ++i) {
+    const WindowRect& r = steps[size_t(i)];
+    QCOMPARE(children[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
+  }
+  qDeleteAll(Frame().MdiArea()->subWindowList());
+}
+
+void MainFrameTest::closeAllStopsAtACancelledPrompt() {
+  QList<QPointer<TestChild>> children;
+  for (int i = 0; i < 3; ++i) children << AddChild();
+  // The active window closes first; the second prompt is cancelled.
+  int prompts = 0;
+  query_ = [&prompts] { return ++prompts != 2; };
+  Frame().TriggerCommand(32782);
+  QCOMPARE(Frame().ClosingAll(), 0);
+  QTRY_VERIFY(children[2].isNull());
+  QVERIFY(!children[1].isNull() && children[1]->isVisible());
+  QVERIFY(!children[0].isNull() && children[0]->isVisible());
+
+  QCOMPARE(prompts, 2);
+  // Closing the main frame is refused too when a prompt is cancelled.
+  query_ = [] { return false; };
+  QVERIFY(!Frame().close());
+  QVERIFY(Frame().isVisible());
+  QCOMPARE(Frame().GetWorkspace().running.load(), 1);
+
+  query_ = [] { return true; };
+  Frame().MdiArea()->setActiveSubWindow(children[0]);
+  Frame().TriggerCommand(32783);  // close file: the active one
+  QTRY_VERIFY(children[0].isNull());
+  Frame().TriggerCommand(32782);
+  QTRY_VERIFY(children[1].isNull());
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+}
+
+void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {
+  AddChild();
+  const QString scratch = Frame().GetWorkspace().Store().FilePath();
+  QVERIFY(Frame().close());
+  QVERIFY(Frame().ShutDown());
+  QCOMPARE(Frame().GetWorkspace().running.load(), 0);
+  for (WorkerLoops::Loop loop : {WorkerLoops::kOutline, WorkerLoops::kGesture, WorkerLoops::kRender})
+    QVERIFY(Frame().Workers().Exited(loop));
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  QVERIFY(QFileInfo::exists(scratch));
+  app_.reset();
+  QVERIFY(!QFileInfo::exists(scratch));
+  // The lock went with the application: a new copy may start.
+  prompt_->Reset();
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"
