@@ -39,6 +39,7 @@ class StackComposer {
 
  private:
   struct Source {
+    std::vector<uint8_t> weights;  // w for (A << 7) | T at this layer's opacity
     int x = 0;
     int y = 0;
     int width = 0;
@@ -53,6 +54,8 @@ class StackComposer {
   void Reset();
   bool AnyOpen() const;
   void Span(const Source& source, int& first, int& last) const;
+  template <typename Fetch>
+  bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
 
   FileDynamicStore& store_;
   std::vector<Source> sources_;  // top first
@@ -60,7 +63,9 @@ class StackComposer {
   int firstColumn_ = 0;
   int count_ = 0;
   std::vector<int> columns_;
-  std::vector<uint8_t> t_, b_, g_, r_;
+  // Per output pixel: B | G << 8 | R << 16 | T << 24 (the accumulators and
+  // the remaining transparency).
+  std::vector<uint32_t> state_;
   int rowsRead_ = 0;
 };
 

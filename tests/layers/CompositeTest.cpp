@@ -194,11 +194,12 @@ std::array<int, 4> Reference(const std::vector<ModelLayer>& stack, int cx, int c
 TEST_F(CompositeTest, RandomStacksMatchTheReference) {
   std::mt19937 random(20261215);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 150; ++round) {
     SCOPED_TRACE(round);
     manager.ClearAllLayers();
-    host.width = pick(1, 9);
-    host.height = pick(1, 7);
+    // Wide enough for the eight-pixel paths, with whole opaque layers now and then.
+    host.width = pick(1, 40);
+    host.height = pick(1, 6);
     std::vector<ModelLayer> stack(pick(1, 5));
     for (ModelLayer& m : stack) {
       const int kind = pick(0, 9);
@@ -210,7 +211,7 @@ TEST_F(CompositeTest, RandomStacksMatchTheReference) {
         continue;
       }
       if (m.type == LayerType::Pixel) {
-        m.w = pick(1, 10), m.h = pick(1, 8), m.x = pick(-3, host.width), m.y = pick(-3, host.height);
+        m.w = pick(1, 45), m.h = pick(1, 7), m.x = pick(-8, host.width), m.y = pick(-3, host.height);
       } else {
         m.w = host.width, m.h = host.height;
       }
@@ -219,9 +220,10 @@ TEST_F(CompositeTest, RandomStacksMatchTheReference) {
       layer->SetOpacity(m.opacity);
       layer->visible = m.visible;
       if (m.type == LayerType::Pixel) {
+        const int opaqueShare = pick(0, 2) == 0 ? 1000 : 2;  // out of 3
         for (int py = 0; py < m.h; ++py)
           for (int px = 0; px < m.w; ++px) {
-            const int a = pick(0, 2) == 0 ? 100 : pick(0, 100);
+            const int a = pick(0, 2) < opaqueShare ? 100 : pick(0, 100);
             m.pixels.push_back({pick(0, 255), pick(0, 255), pick(0, 255), a});
             const auto& p = m.pixels.back();
             SetPixel(*layer, m.x + px, m.y + py, {uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint8_t(p[3])});
@@ -277,8 +279,8 @@ TEST_F(CompositeTest, RandomStacksMatchTheReference) {
         }
     }
     // The thumbnail.
-    const std::vector<uint8_t> scaled = manager.ComposeScaled(5, 3);
-    const float s = std::min(5.0f / host.width, 3.0f / host.height);
+    const std::vector<uint8_t> scaled = manager.ComposeScaled(25, 3);
+    const float s = std::min(25.0f / host.width, 3.0f / host.height);
     const int sw = int(host.width * s), sh = int(host.height * s);
     ASSERT_EQ(scaled.size(), 40 + layer_buffer::Stride(sw, 24) * sh);
     for (int i = 0; i < sh; ++i)
