@@ -52,9 +52,8 @@ int LayerManager::FlattenToBuffer(uint8_t* buffer, uint64_t bufferSize, int bits
   StackComposer composer(store_, layers_);
   composer.SetColumns(0, width);
   for (int cy = 0; cy < height; ++cy) {
-    composer.ComposeRow(cy);
     const int row = topDown == 1 ? cy : height - 1 - cy;
-    composer.WriteOnWhite(buffer + stride * uint64_t(row), bitsPerPixel / 8);
+    composer.ComposeRowOnWhite(cy, buffer + stride * uint64_t(row), bitsPerPixel / 8);
   }
   return 1;
 }

@@ -148,10 +148,51 @@ __attribute__((target("avx2"))) int WriteOnWhiteWide(const uint32_t* state, int 
   return j;
 }
 
+// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays.
+__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out) {
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i keepMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i k255 = _mm256_set1_epi32(255 * 20972);
+  const __m256i spread = _mm256_set1_epi32(0x010101);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
+    const __m256i white = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), k255), 21);
+    const __m256i value = _mm256_add_epi32(_mm256_and_si256(s, colourMask), _mm256_mullo_epi32(white, spread));
+    __m256i* target = reinterpret_cast<__m256i*>(out + 4 * int64_t(j));
+    const __m256i old = _mm256_loadu_si256(target);
+    _mm256_storeu_si256(target, _mm256_or_si256(value, _mm256_and_si256(old, keepMask)));
+  }
+  return j;
+}
+
+// An opaque row at full opacity straight to 3-byte pixels: B, G, R of
+// src[0..n), eight at a time, stopping at the first group that holds a pixel
+// below full coverage. Returns how many pixels were written.
+__attribute__((target("avx2"))) int CopyOpaqueToBgr(const uint8_t* src, int n, uint8_t* out) {
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i full = _mm256_set1_epi32(100 << 24);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int j = 0;
+  for (; j + 10 <= n; j += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
+    const __m256i alpha = _mm256_and_si256(pixels, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(alpha, full), alpha)) != -1) break;
+    const __m256i packed = _mm256_shuffle_epi8(pixels, pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j)), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j) + 12), _mm256_extracti128_si256(packed, 1));
+  }
+  return j;
+}
+
 inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0); }
 #else
 int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
 int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
+int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
+int CopyOpaqueToBgr(const uint8_t*, int, uint8_t*) { return 0; }
 inline void Prefetch(const uint8_t*) {}
 bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, int& done) {
   done = 0;
@@ -203,6 +244,13 @@ void StackComposer::SetColumns(int firstColumn, int count) {
 }
 
 void StackComposer::SetColumnMap(std::vector<int> columns) {
+  // Consecutive columns (zoom 1) take the direct path.
+  bool consecutive = true;
+  for (size_t j = 1; j < columns.size() && consecutive; ++j) consecutive = int64_t(columns[j]) == int64_t(columns[0]) + int64_t(j);
+  if (consecutive && !columns.empty()) {
+    SetColumns(columns[0], int(columns.size()));
+    return;
+  }
   identity_ = false;
   columns_ = std::move(columns);
   count_ = int(columns_.size());
@@ -352,6 +400,37 @@ void StackComposer::ComposeRow(int canvasY) {
   }
 }
 
+void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel) {
+  // The top layer of the row, when it covers the whole row opaquely, is the
+  // answer by itself: its pixels go straight out.
+  if (bytesPerPixel == 3 && identity_ && count_ > 0 && HasWideBlend()) {
+    for (const Source& source : sources_) {
+      const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
+      if (row < 0 || row >= source.height) continue;
+      int first = 0;
+      int last = 0;
+      Span(source, first, last);
+      if (first >= last) continue;
+      if (first != 0 || last != count_ || source.bitCount != 32 || source.opacity != 100) break;
+      StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+      if (!view) break;
+      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.x);
+      int done = CopyOpaqueToBgr(start, count_, out);
+      for (; done < count_; ++done) {
+        const uint32_t pixel = Load32(start + 4 * int64_t(done));
+        if ((pixel >> 24) < 100) break;
+        std::memcpy(out + 3 * int64_t(done), &pixel, 3);
+      }
+      if (done < count_) break;
+      std::fill(state_.begin(), state_.end(), 0u);
+      rowsRead_ = 1;
+      return;
+    }
+  }
+  ComposeRow(canvasY);
+  WriteOnWhite(out, bytesPerPixel);
+}
+
 void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
   const uint32_t* white = White().entries;
   if (count_ == 0) return;
@@ -383,7 +462,8 @@ void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
     }
     return;
   }
-  for (int j = 0; j < count_; ++j) {
+  const int done = bytesPerPixel == 4 && HasWideBlend() ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
+  for (int j = done; j < count_; ++j) {
     const uint32_t s = state_[j];
     const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
     uint8_t* o = out + int64_t(bytesPerPixel) * j;

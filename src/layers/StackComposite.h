@@ -31,6 +31,9 @@ class StackComposer {
   // The composed row on white: B, G, R per pixel, bytesPerPixel apart (3 or 4;
   // with 4 the fourth byte is left as it is).
   void WriteOnWhite(uint8_t* out, int bytesPerPixel) const;
+  // ComposeRow and WriteOnWhite in one step (an opaque top layer is copied
+  // straight out).
+  void ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel);
   // The composed row without background as 32-bit pixels B, G, R, alpha.
   void WriteMerged(uint8_t* out) const;
 

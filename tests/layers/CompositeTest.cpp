@@ -265,7 +265,7 @@ TEST_F(CompositeTest, RandomStacksMatchTheReference) {
       }
     // The display at two zooms: nearest neighbour from the source rectangle.
     ASSERT_EQ(manager.CreateDisplayLayer(), 1);
-    for (double zoom : {2.0, 0.5}) {
+    for (double zoom : {2.0, 0.5, 1.0}) {
       const CanvasRect source{0, 0, host.width, host.height};
       const int dw = int(host.width * zoom) + 1, dh = int(host.height * zoom) + 1;
       ASSERT_EQ(manager.ComposeDisplay(CanvasRect{0, 0, dw, dh}, source, zoom), 1);

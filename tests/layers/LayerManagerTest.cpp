@@ -172,7 +172,7 @@ TEST_F(LayerManagerTest, HitTestPicksTheTopmostCoveringLayer) {
   EXPECT_EQ(manager.HitTestLayers(17, 11), 0);  // already current
   EXPECT_EQ(manager.HitTestLayers(19, 11), 1);  // canvas (5, 0)
   EXPECT_EQ(manager.GetCurrentLayer(), top);
-  EXPECT_EQ(manager.HitTestLayers(9, 11), 1);   // canvas (0, 0)... trunc(-0.5) = 0
+  EXPECT_EQ(manager.HitTestLayers(9, 11), 1);   // canvas (1, 0): trunc(-0.5) = 0, the middle layer
   EXPECT_EQ(manager.HitTestLayers(30, 11), 0);  // canvas (11, 0): outside
   EXPECT_EQ(manager.HitTestLayers(12, 0), 0);   // canvas (2, -5): outside
 }
