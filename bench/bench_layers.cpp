@@ -119,13 +119,25 @@ constexpr int64_t kFlatBytes = int64_t(kPixels) * 3;
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyRead/one_layer")->Arg(kLayerBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyRead/three_layers")->Arg(3 * kLayerBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyRead/ten_layers")->Arg(10 * kLayerBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyReadWrite/one_layer")->Arg(kLayerBytes + kFlatBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyReadWrite/three_layers")->Arg(3 * kLayerBytes + kFlatBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)
+    ->Name("BM_MemcpyReadWrite/one_layer")
+    ->Arg(kLayerBytes + kFlatBytes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)
+    ->Name("BM_MemcpyReadWrite/three_layers")
+    ->Arg(3 * kLayerBytes + kFlatBytes)
+    ->Unit(benchmark::kMillisecond);
 // Display: zoom 1 reads 1920 x 1080 pixels of three layers; zoom 0.25 reads
 // 1250 x 1000 sampled pixels of three layers (the rest of the rectangle lies
 // beyond the canvas).
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyRead/display_zoom1")->Arg(int64_t(3) * kDisplayWidth * kDisplayHeight * 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyRead/display_zoom_quarter")->Arg(int64_t(3) * 1250 * 1000 * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)
+    ->Name("BM_MemcpyRead/display_zoom1")
+    ->Arg(int64_t(3) * kDisplayWidth * kDisplayHeight * 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)
+    ->Name("BM_MemcpyRead/display_zoom_quarter")
+    ->Arg(int64_t(3) * 1250 * 1000 * 4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

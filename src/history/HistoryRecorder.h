@@ -37,7 +37,7 @@ enum HistoryCode : int {
 
 // Values some codes carry besides the layer and the index.
 struct StepExtras {
-  int oldX = 0;        // move steps: the other position
+  int oldX = 0;  // move steps: the other position
   int oldY = 0;
   int oldOpacity = 0;  // opacity steps: the other opacity
   int steps = 0;       // move up / down: places moved
@@ -46,11 +46,11 @@ struct StepExtras {
 };
 
 struct HistoryStep {
-  LayerPtr layer;                  // the layer the step concerns (the old object for replacements)
-  std::vector<LayerPtr> layerList; // further layers (geometry and merge steps)
+  LayerPtr layer;                   // the layer the step concerns (the old object for replacements)
+  std::vector<LayerPtr> layerList;  // further layers (geometry and merge steps)
   int code = 0;
   int index = 0;
-  QString name;                    // empty: the code's own label
+  QString name;  // empty: the code's own label
   StepExtras extras;
 };
 

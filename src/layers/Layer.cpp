@@ -55,10 +55,16 @@ int Layer::AllocateLayer(FileDynamicStore& store, int newWidth, int newHeight, L
 
 void Layer::ReleaseBuffer() {
   switch (type) {
-    case LayerType::Pixel: break;
-    case LayerType::Text: text.clear(); break;
-    case LayerType::Curve: anchors.clear(); break;
-    case LayerType::Empty: return;
+    case LayerType::Pixel:
+      break;
+    case LayerType::Text:
+      text.clear();
+      break;
+    case LayerType::Curve:
+      anchors.clear();
+      break;
+    case LayerType::Empty:
+      return;
   }
   if (store_ && block_ != 0) store_->FreeBlock(block_);
   block_ = 0;

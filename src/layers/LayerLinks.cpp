@@ -91,8 +91,7 @@ int LayerManager::ValidateLinks() {
       if (id == layer->id) continue;
       LayerPtr member = FindLayer(id);
       if (!member || member->linkCount != layer->linkCount) return 0;
-      if (!std::equal(layer->links.begin(), layer->links.begin() + layer->linkCount, member->links.begin()))
-        return 0;
+      if (!std::equal(layer->links.begin(), layer->links.begin() + layer->linkCount, member->links.begin())) return 0;
     }
   }
   return 1;

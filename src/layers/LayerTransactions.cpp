@@ -9,8 +9,7 @@
 
 namespace lumaro {
 
-LayerPtr LayerManager::BeginEditCommon(int errorCode, int width, int height, LayerType type,
-                                       const CanvasRect* rect) {
+LayerPtr LayerManager::BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect) {
   if (editing) ShowInternalError(errorCode);
   LayerPtr current = GetCurrentLayer();
   if (!current || width < 0 || height < 0) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of layer, with the names the layers palette shows.
 #include <QString>
+#include <cstdint>
 
 namespace lumaro {
 
@@ -8,10 +9,14 @@ enum class LayerType : int32_t { Empty = 0, Pixel = 1, Text = 2, Curve = 3 };
 
 inline QString LayerTypeName(LayerType type) {
   switch (type) {
-    case LayerType::Empty: return QStringLiteral("空图层");
-    case LayerType::Pixel: return QStringLiteral("像素图层");
-    case LayerType::Text: return QStringLiteral("文字图层");
-    case LayerType::Curve: return QStringLiteral("曲线图层");
+    case LayerType::Empty:
+      return QStringLiteral("空图层");
+    case LayerType::Pixel:
+      return QStringLiteral("像素图层");
+    case LayerType::Text:
+      return QStringLiteral("文字图层");
+    case LayerType::Curve:
+      return QStringLiteral("曲线图层");
   }
   return QString();
 }

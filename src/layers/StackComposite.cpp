@@ -52,7 +52,6 @@ inline uint32_t Load32(const uint8_t* p) {
 
 inline uint32_t MaskBit(const uint8_t* row, int64_t column) { return (row[column >> 3] >> (7 - (column & 7))) & 1u; }
 
-
 #if defined(__x86_64__)
 // The blend of 32-bit pixels in 16-bit lanes, eight pixels at a time (the
 // processor must offer AVX2). Every step is exact: floor(x / 100) =
@@ -133,8 +132,8 @@ __attribute__((target("avx2"))) int WriteOnWhiteWide(const uint32_t* state, int 
   const __m256i k255 = _mm256_set1_epi32(255 * 20972);
   const __m256i spread = _mm256_set1_epi32(0x010101);
   // Per 128-bit lane: bytes 0-2, 4-6, 8-10, 12-14 to the front.
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
-                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                        10, 12, 13, 14, -1, -1, -1, -1);
   int j = 0;
   for (; j + 10 <= n; j += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
@@ -172,8 +171,8 @@ __attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int
 __attribute__((target("avx2"))) int CopyOpaqueToBgr(const uint8_t* src, int n, uint8_t* out) {
   const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i full = _mm256_set1_epi32(100 << 24);
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
-                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                        10, 12, 13, 14, -1, -1, -1, -1);
   int j = 0;
   for (; j + 10 <= n; j += 8) {
     _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
@@ -230,7 +229,8 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     // w = floor(opacity * A * T / 10000) for every coverage A and transparency T.
     source.weights.assign(101 * 128, 0);
     for (uint32_t a = 0; a <= 100; ++a)
-      for (uint32_t t = 0; t <= 100; ++t) source.weights[(a << 7) | t] = perTenThousand(int(t), int(source.opacity * a));
+      for (uint32_t t = 0; t <= 100; ++t)
+        source.weights[(a << 7) | t] = perTenThousand(int(t), int(source.opacity * a));
     sources_.push_back(std::move(source));
   }
 }
@@ -246,7 +246,8 @@ void StackComposer::SetColumns(int firstColumn, int count) {
 void StackComposer::SetColumnMap(std::vector<int> columns) {
   // Consecutive columns (zoom 1) take the direct path.
   bool consecutive = true;
-  for (size_t j = 1; j < columns.size() && consecutive; ++j) consecutive = int64_t(columns[j]) == int64_t(columns[0]) + int64_t(j);
+  for (size_t j = 1; j < columns.size() && consecutive; ++j)
+    consecutive = int64_t(columns[j]) == int64_t(columns[0]) + int64_t(j);
   if (consecutive && !columns.empty()) {
     SetColumns(columns[0], int(columns.size()));
     return;
@@ -274,9 +275,9 @@ void StackComposer::Span(const Source& source, int& first, int& last) const {
     last = int(std::clamp<int64_t>(right - firstColumn_, 0, count_));
   } else {
     auto lower = [&](int64_t value) {
-      return int(std::lower_bound(columns_.begin(), columns_.end(), value,
-                                  [](int column, int64_t v) { return column < v; }) -
-                 columns_.begin());
+      return int(
+          std::lower_bound(columns_.begin(), columns_.end(), value, [](int column, int64_t v) { return column < v; }) -
+          columns_.begin());
     };
     first = lower(left);
     last = lower(right);
@@ -321,8 +322,9 @@ bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, in
     const uint32_t w = weights[(a << 7) | t];
     const uint8_t* column = products + (w << 8);
     // No byte can carry into the next: each accumulator stays at most 255.
-    state[j] = s + (column[pixel & 0xFF] | uint32_t(column[(pixel >> 8) & 0xFF]) << 8 |
-                    uint32_t(column[(pixel >> 16) & 0xFF]) << 16) -
+    state[j] = s +
+               (column[pixel & 0xFF] | uint32_t(column[(pixel >> 8) & 0xFF]) << 8 |
+                uint32_t(column[(pixel >> 16) & 0xFF]) << 16) -
                (w << 24);
     open |= t - w;
   }
@@ -357,8 +359,10 @@ void StackComposer::ComposeRow(int canvasY) {
           open = BlendWide(start, source.opacity, state, n, done);
           const uint8_t* rest = start + 4 * int64_t(done);
           if (done < n)
-            open = Blend(source, [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state + done, n - done,
-                         fresh) || open;
+            open =
+                Blend(
+                    source, [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state + done, n - done, fresh) ||
+                open;
         } else if (fresh && source.opacity == 100 && HasWideBlend()) {
           const int done = CopyOpaqueWide(start, state, n);
           const uint8_t* rest = start + 4 * int64_t(done);
@@ -379,8 +383,8 @@ void StackComposer::ComposeRow(int canvasY) {
               state, n, fresh);
       } else {
         const int x = source.x;
-        open = Blend(source, [data, columns, x](int j) { return Load32(data + 4 * int64_t(columns[j] - x)); }, state,
-                     n, fresh);
+        open = Blend(
+            source, [data, columns, x](int j) { return Load32(data + 4 * int64_t(columns[j] - x)); }, state, n, fresh);
       }
     } else {
       const uint32_t color = source.b | uint32_t(source.g) << 8 | uint32_t(source.r) << 16 | 100u << 24;

@@ -43,52 +43,73 @@ struct Case {
 
 TEST_F(CompositeTest, RuleCases) {
   const std::vector<Case> cases = {
-      {"opaque layer keeps its colours", [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100); },
-       {10, 20, 31}, {10, 20, 31, 100}},
-      {"50% over white", [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100, 50); },
-       {5 + 127, 10 + 127, 15 + 127}, {10, 20, 30, 50}},
+      {"opaque layer keeps its colours",
+       [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100); },
+       {10, 20, 31},
+       {10, 20, 31, 100}},
+      {"50% over white",
+       [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100, 50); },
+       {5 + 127, 10 + 127, 15 + 127},
+       {10, 20, 30, 50}},
       {"two 50% layers: w 50 and 25, white 63",
        [](CompositeTest& t) {
          t.AddFilled(0, 0, 8, 6, Ref(80, 40, 0), 100, 50);
          t.AddFilled(0, 0, 8, 6, Ref(0, 100, 200), 100, 50);
        },
-       {100 + 0 + 63, 50 + 10 + 63, 0 + 20 + 63}, {133, 80, 26, 75}},
+       {100 + 0 + 63, 50 + 10 + 63, 0 + 20 + 63},
+       {133, 80, 26, 75}},
       {"opaque top hides the rest",
        [](CompositeTest& t) {
          t.AddFilled(0, 0, 8, 6, Ref(250, 250, 250), 100);
          t.AddFilled(0, 0, 8, 6, Ref(3, 2, 1), 100);
        },
-       {1, 2, 3}, {1, 2, 3, 100}},
-      {"coverage A = 50 is scaled back in the merge", [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 21, 11), 50); },
-       {5 + 127, 10 + 127, 15 + 127}, {10, 20, 30, 50}},
+       {1, 2, 3},
+       {1, 2, 3, 100}},
+      {"coverage A = 50 is scaled back in the merge",
+       [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 21, 11), 50); },
+       {5 + 127, 10 + 127, 15 + 127},
+       {10, 20, 30, 50}},
       {"hidden layers do not count",
        [](CompositeTest& t) {
          t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100);
          t.AddFilled(0, 0, 8, 6, Ref(255, 0, 0), 100)->SetVisible(0);
        },
-       {10, 20, 31}, {10, 20, 31, 100}},
+       {10, 20, 31},
+       {10, 20, 31, 100}},
       {"empty layers do not count",
        [](CompositeTest& t) {
          t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100);
          t.manager.AppendLayer(0, 0, LayerType::Empty);
        },
-       {10, 20, 31}, {10, 20, 31, 100}},
-      {"a pixel no layer covers is white", [](CompositeTest& t) { t.AddFilled(4, 3, 2, 2, Ref(1, 2, 3), 100); },
-       {255, 255, 255}, {0, 0, 0, 0}},
-      {"transparent pixels (A = 0) show white", [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(1, 2, 3), 0); },
-       {255, 255, 255}, {0, 0, 0, 0}},
+       {10, 20, 31},
+       {10, 20, 31, 100}},
+      {"a pixel no layer covers is white",
+       [](CompositeTest& t) { t.AddFilled(4, 3, 2, 2, Ref(1, 2, 3), 100); },
+       {255, 255, 255},
+       {0, 0, 0, 0}},
+      {"transparent pixels (A = 0) show white",
+       [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(1, 2, 3), 0); },
+       {255, 255, 255},
+       {0, 0, 0, 0}},
       {"text mask bit set: the layer colour",
-       [](CompositeTest& t) { t.AddMask(LayerType::Text, Ref(200, 100, 50), {{2, 1}}); }, {50, 100, 200},
+       [](CompositeTest& t) {
+         t.AddMask(LayerType::Text, Ref(200, 100, 50), {{2, 1}});
+       },
+       {50, 100, 200},
        {50, 100, 200, 100}},
       {"curve mask at 50% opacity",
-       [](CompositeTest& t) { t.AddMask(LayerType::Curve, Ref(201, 101, 51), {{2, 1}}, 50); },
-       {25 + 127, 50 + 127, 100 + 127}, {50, 100, 200, 50}},
+       [](CompositeTest& t) {
+         t.AddMask(LayerType::Curve, Ref(201, 101, 51), {{2, 1}}, 50);
+       },
+       {25 + 127, 50 + 127, 100 + 127},
+       {50, 100, 200, 50}},
       {"clear mask bit contributes nothing",
        [](CompositeTest& t) {
          t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100);
          t.AddMask(LayerType::Text, Ref(255, 0, 0), {{3, 3}});
        },
-       {10, 20, 31}, {10, 20, 31, 100}},
+       {10, 20, 31},
+       {10, 20, 31, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -206,8 +206,9 @@ TEST_F(LayerManagerTest, CopyLayerContentByType) {
   curve->closed = 1;
   EXPECT_EQ(manager.CopyLayerContent(*pixel, *text), 0);
   EXPECT_EQ(manager.CopyLayerContent(*pixel, *curve), 0);
-  EXPECT_EQ(prompt.texts, (QStringList{QStringLiteral("程序内部出现错误! 1031"), QStringLiteral("程序内部出现错误! 1030"),
-                                       QStringLiteral("程序内部出现错误! 1028")}));
+  EXPECT_EQ(prompt.texts,
+            (QStringList{QStringLiteral("程序内部出现错误! 1031"), QStringLiteral("程序内部出现错误! 1030"),
+                         QStringLiteral("程序内部出现错误! 1028")}));
 
   LayerPtr textCopy = manager.MakeLayer(8, 6, LayerType::Text, 1, false);
   ASSERT_EQ(manager.CopyLayerContent(*textCopy, *text), 1);
