@@ -384,7 +384,12 @@ void StackComposer::ComposeRow(int canvasY) {
       } else {
         const int x = source.x;
         open = Blend(
-            source, [data, columns, x](int j) { return Load32(data + 4 * int64_t(columns[j] - x)); }, state, n, fresh);
+            source,
+            [data, columns, x, n](int j) {
+              if ((j & 7) == 0 && j + 64 < n) Prefetch(data + 4 * (int64_t(columns[j + 64]) - x));
+              return Load32(data + 4 * (int64_t(columns[j]) - x));
+            },
+            state, n, fresh);
       }
     } else {
       const uint32_t color = source.b | uint32_t(source.g) << 8 | uint32_t(source.r) << 16 | 100u << 24;
