@@ -1,0 +1,144 @@
+#pragma once
+// The layer stack of one document: the ordered layers (bottom first) with
+// exactly one current layer, link groups, layer ids and serials, the edit and
+// patch transactions through which layers change, and the composites of the
+// stack for display, export, thumbnails and merging.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "history/HistoryRecorder.h"
+#include "layers/CanvasRect.h"
+#include "layers/Layer.h"
+#include "layers/LayerHost.h"
+#include "layers/LayerRenderer.h"
+#include "store/FileDynamicStore.h"
+
+namespace lumaro {
+
+// A layer absorbed by a merge and the list index it had.
+struct MergeSource {
+  LayerPtr layer;
+  int index = 0;
+};
+
+class LayerManager {
+ public:
+  LayerManager(FileDynamicStore& store, LayerHost& host, HistoryRecorder* history = nullptr);
+  ~LayerManager();
+  LayerManager(const LayerManager&) = delete;
+  LayerManager& operator=(const LayerManager&) = delete;
+
+  // Back to the state of a new document (the list itself is left alone).
+  void Reset();
+  void SetHistory(HistoryRecorder* history) { history_ = history; }
+  void SetRenderer(LayerRenderer* renderer) { renderer_ = renderer ? renderer : &noRenderer_; }
+  FileDynamicStore& Store() { return store_; }
+  LayerHost& Host() { return host_; }
+
+  // --- The list (index from 0 at the bottom, position from 1) ---
+  const std::vector<LayerPtr>& Layers() const { return layers_; }
+  int GetLayerCount() const { return int(layers_.size()); }
+  // The first current layer from the bottom; with none, shows error 1038 and
+  // makes the bottom layer current. Null only for an empty list.
+  LayerPtr GetCurrentLayer();
+  int GetCurrentIndex() const;     // last current layer, -1 if none
+  int GetCurrentPosition() const;  // the same, 1-based; 0 if none
+  LayerPtr FindLayer(int id) const;
+  LayerPtr GetLayerAt(int position) const;
+  int IndexOfLayer(int id) const;
+  int SelectLayer(const Layer& layer, int refresh, int tag);
+  void SelectLayerAt(int position);
+  // Unlinks the first layer with that id and hands it back (not deleted).
+  LayerPtr RemoveLayer(int id);
+  int ContainsLayer(const Layer& layer) const;
+  void ToggleVisibleAt(int position);
+  int HitTestLayers(int viewX, int viewY);
+  // Puts a layer into the list at index (0 = bottom, count = top).
+  void InsertLayer(int index, LayerPtr layer);
+
+  // --- Making layers ---
+  // A new record with the next id, allocated with the given type, size and
+  // bit count; with newSerial it also takes the next serial. Null when the
+  // buffer cannot be had (nextId is spent all the same).
+  LayerPtr MakeLayer(int width, int height, LayerType type, int bitCount, bool newSerial);
+  int CreateBaseLayer(int width, int height);
+  int CreateDisplayLayer();
+  LayerPtr InsertPastedLayer(int width, int height, LayerType type);
+  LayerPtr AppendLayer(int width, int height, LayerType type);
+  void ClearAllLayers();
+  int CheckLayerList();
+
+  // --- Link groups ---
+  void ToggleLink(int position);
+  int ValidateLinks();
+  void ClearLinks();
+  void EnsureLinks();
+  void TransferLinks(Layer& newLayer, const Layer& oldLayer);
+
+  // --- Transactions ---
+  LayerPtr BeginEdit();
+  LayerPtr BeginEditRect(int left, int top, int right, int bottom, LayerType type);
+  void EndEdit(int commit, const QString& name = QString());
+  LayerPtr BeginPatch(int left, int top, int right, int bottom);
+  void EndPatch(int commit, const QString& name = QString());
+  int IsEditing() const { return editing; }
+  // The working copy of an open edit transaction.
+  LayerPtr EditCopy() const { return editCopy_; }
+
+  int CopyLayerContent(Layer& target, const Layer& source);
+
+  // --- Composites (on white unless said otherwise) ---
+  // Fills the display layer, read as a bottom-up bitmap of displayRect's size:
+  // row i from the bottom shows canvas row sourceRect.bottom - 1 - trunc(i / zoom),
+  // column j canvas column sourceRect.left + trunc(j / zoom). 1 on success.
+  int ComposeDisplay(const CanvasRect& displayRect, const CanvasRect& sourceRect, double zoom);
+  // The whole canvas into buffer (bufferSize bytes, at least height rows of
+  // ((width * bitsPerPixel + 31) / 32) * 4 bytes). 1 on success.
+  int FlattenToBuffer(uint8_t* buffer, uint64_t bufferSize, int bitsPerPixel, int topDown);
+  // A 24-bit bitmap (40-byte header, rows bottom-up) scaled to fit maxWidth x maxHeight.
+  std::vector<uint8_t> ComposeScaled(int maxWidth, int maxHeight);
+  // The merge composite of members (bottom first) into target's rectangle, as
+  // 32-bit pixels with alpha = covered percent. 1 on success.
+  int ComposeMerge(const std::vector<LayerPtr>& members, Layer& target);
+
+  // --- Fields ---
+  int nextId = 0;
+  int nextSerial = 0;
+  std::vector<LayerPtr> scratchList;
+  LayerPtr displayLayer;
+  LayerPtr editOriginal;
+  int textEditing = 0;
+  int editing = 0;
+  int hasSelection = 0;
+  LayerPtr selectionMask;
+  LayerPtr savedSelection;
+  int savedWidth = 0;
+  int savedHeight = 0;
+  std::array<double, 100> easing{};
+  double scale = 1.0;
+  int paletteOffset = 0;
+  std::vector<MergeSource> mergeSources;
+
+ private:
+  enum class Transaction { None, Edit, Patch };
+
+  LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
+  void RecordStep(HistoryStep step);
+  void CloseTransaction();
+  // Writes list and count into every layer of the list whose id is in list.
+  void WriteGroup(const std::array<uint16_t, kMaxLinks>& list, int count, const Layer* skip);
+
+  FileDynamicStore& store_;
+  LayerHost& host_;
+  HistoryRecorder* history_;
+  LayerRenderer noRenderer_;
+  LayerRenderer* renderer_ = &noRenderer_;
+  std::vector<LayerPtr> layers_;
+  LayerPtr editCopy_;
+  Transaction transaction_ = Transaction::None;
+};
+
+}  // namespace lumaro

@@ -1,0 +1,501 @@
+#include "layers/StackComposite.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "app/LookupTables.h"
+#include "layers/LayerBuffer.h"
+#include "store/StoreView.h"
+
+namespace lumaro {
+namespace {
+
+constexpr uint32_t kFresh = 100u << 24;  // T = 100, nothing accumulated
+
+// floor(c * w / 100) at [w << 8 | c]: the percent table, one column per weight.
+struct ProductTable {
+  ProductTable() {
+    const PercentTable& percent = GetPercentTable();
+    for (int w = 0; w <= 100; ++w)
+      for (int c = 0; c < 256; ++c) entries[(w << 8) | c] = percent(c, w);
+  }
+  uint8_t entries[101 * 256];
+};
+
+// floor(T * 255 / 100) in each of the three colour bytes.
+struct WhiteTable {
+  WhiteTable() {
+    for (uint32_t t = 0; t <= 100; ++t) entries[t] = (t * 255 / 100) * 0x010101u;
+  }
+  uint32_t entries[101];
+};
+
+const ProductTable& Products() {
+  static const ProductTable table;
+  return table;
+}
+
+const WhiteTable& White() {
+  static const WhiteTable table;
+  return table;
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
+inline uint32_t MaskBit(const uint8_t* row, int64_t column) { return (row[column >> 3] >> (7 - (column & 7))) & 1u; }
+
+#if defined(__x86_64__)
+// The blend of 32-bit pixels in 16-bit lanes, eight pixels at a time (the
+// processor must offer AVX2). Every step is exact: floor(x / 100) =
+// (x * 5243) >> 19 for x <= 10099 and (x * 20972) >> 21 for x <= 25500, and
+// with q = opacity * A = 100 qh + ql, floor(q * T / 10000) =
+// floor((qh * T + floor(ql * T / 100)) / 100), whose terms all stay below 2^16.
+__attribute__((target("avx2"))) inline __m256i BlendHalf(__m256i p, __m256i s, __m256i opacity, __m256i& open) {
+  const __m256i c100 = _mm256_set1_epi16(100);
+  const __m256i k5243 = _mm256_set1_epi16(5243);
+  const __m256i k20972 = _mm256_set1_epi16(20972);
+  const __m256i maskA = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+  a = _mm256_min_epi16(a, c100);
+  const __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m256i q = _mm256_mullo_epi16(a, opacity);
+  const __m256i qh = _mm256_srli_epi16(_mm256_mulhi_epu16(q, k5243), 3);
+  const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, c100));
+  const __m256i u = _mm256_mullo_epi16(qh, t);
+  const __m256i v = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(ql, t), k5243), 3);
+  const __m256i w = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(u, v), k5243), 3);
+  const __m256i products = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(p, w), k20972), 5);
+  const __m256i colours = _mm256_andnot_si256(maskA, _mm256_add_epi16(s, products));
+  const __m256i remaining = _mm256_and_si256(maskA, _mm256_sub_epi16(t, w));
+  open = _mm256_or_si256(open, remaining);
+  return _mm256_or_si256(colours, remaining);
+}
+
+// Blends the first multiple of eight of n contiguous 32-bit pixels into state;
+// done tells how many. Returns whether any of them is still open.
+__attribute__((target("avx2"))) bool BlendWide(const uint8_t* src, uint32_t opacity, uint32_t* state, int n,
+                                               int& done) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i op = _mm256_set1_epi16(int16_t(opacity));
+  __m256i open = zero;
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    // The source rows come from the scratch file: fetch ahead of use.
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
+    const __m256i low = BlendHalf(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(s, zero), op, open);
+    const __m256i high = BlendHalf(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(s, zero), op, open);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_packus_epi16(low, high));
+  }
+  done = j;
+  return !_mm256_testz_si256(open, open);
+}
+
+bool HasWideBlend() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+// The first layer of a row at full opacity: opaque pixels are taken as they
+// are, eight at a time; done tells how many were handled (a group holding a
+// pixel below full coverage is left to the caller, which stops there).
+__attribute__((target("avx2"))) int CopyOpaqueWide(const uint8_t* src, uint32_t* state, int n) {
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i full = _mm256_set1_epi32(100 << 24);
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
+    // A >= 100 in every pixel (as unsigned 32-bit values of A << 24).
+    const __m256i alpha = _mm256_and_si256(pixels, alphaMask);
+    const __m256i atLeast = _mm256_cmpeq_epi32(_mm256_max_epu32(alpha, full), alpha);
+    if (_mm256_movemask_epi8(atLeast) != -1) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_and_si256(pixels, colourMask));
+  }
+  return j;
+}
+
+// B, G, R of state[0..n) on white into 3-byte pixels; returns how many were
+// written (the rest is left to the caller).
+__attribute__((target("avx2"))) int WriteOnWhiteWide(const uint32_t* state, int n, uint8_t* out) {
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i k255 = _mm256_set1_epi32(255 * 20972);
+  const __m256i spread = _mm256_set1_epi32(0x010101);
+  // Per 128-bit lane: bytes 0-2, 4-6, 8-10, 12-14 to the front.
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                        10, 12, 13, 14, -1, -1, -1, -1);
+  int j = 0;
+  for (; j + 10 <= n; j += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
+    // floor(T * 255 / 100) = (T * 255 * 20972) >> 21 for T <= 100.
+    const __m256i white = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), k255), 21);
+    const __m256i value = _mm256_add_epi32(_mm256_and_si256(s, colourMask), _mm256_mullo_epi32(white, spread));
+    const __m256i packed = _mm256_shuffle_epi8(value, pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j)), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j) + 12), _mm256_extracti128_si256(packed, 1));
+  }
+  return j;
+}
+
+// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays.
+__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out) {
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i keepMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i k255 = _mm256_set1_epi32(255 * 20972);
+  const __m256i spread = _mm256_set1_epi32(0x010101);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
+    const __m256i white = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), k255), 21);
+    const __m256i value = _mm256_add_epi32(_mm256_and_si256(s, colourMask), _mm256_mullo_epi32(white, spread));
+    __m256i* target = reinterpret_cast<__m256i*>(out + 4 * int64_t(j));
+    const __m256i old = _mm256_loadu_si256(target);
+    _mm256_storeu_si256(target, _mm256_or_si256(value, _mm256_and_si256(old, keepMask)));
+  }
+  return j;
+}
+
+// An opaque row at full opacity straight to 3-byte pixels: B, G, R of
+// src[0..n), eight at a time, stopping at the first group that holds a pixel
+// below full coverage. Returns how many pixels were written.
+__attribute__((target("avx2"))) int CopyOpaqueToBgr(const uint8_t* src, int n, uint8_t* out) {
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i full = _mm256_set1_epi32(100 << 24);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                        10, 12, 13, 14, -1, -1, -1, -1);
+  int j = 0;
+  for (; j + 10 <= n; j += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
+    const __m256i alpha = _mm256_and_si256(pixels, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(alpha, full), alpha)) != -1) break;
+    const __m256i packed = _mm256_shuffle_epi8(pixels, pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j)), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * int64_t(j) + 12), _mm256_extracti128_si256(packed, 1));
+  }
+  return j;
+}
+
+inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0); }
+#else
+int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
+int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
+int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
+int CopyOpaqueToBgr(const uint8_t*, int, uint8_t*) { return 0; }
+inline void Prefetch(const uint8_t*) {}
+bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, int& done) {
+  done = 0;
+  return false;
+}
+bool HasWideBlend() { return false; }
+#endif
+
+}  // namespace
+
+StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers) : store_(store) {
+  const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
+  Products();
+  White();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const Layer* layer = it->get();
+    if (!layer || layer->type == LayerType::Empty || layer->visible != 1 || layer->Block() == 0) continue;
+    if (layer->bitCount != 1 && layer->bitCount != 32) continue;
+    if (layer->width <= 0 || layer->height <= 0) continue;
+    Source source;
+    source.x = layer->x;
+    source.y = layer->y;
+    source.width = layer->width;
+    source.height = layer->height;
+    source.bitCount = layer->bitCount;
+    source.opacity = uint32_t(layer->GetOpacity());
+    source.r = uint8_t(layer->color);
+    source.g = uint8_t(layer->color >> 8);
+    source.b = uint8_t(layer->color >> 16);
+    source.stride = layer->Stride();
+    const BlockRange range = store.GetBlockRange(layer->Block());
+    const uint64_t needed = layer->PixelOffset() + source.stride * uint64_t(source.height);
+    if (range.size < needed) continue;
+    source.rowsOffset = uint64_t(range.offset) + layer->PixelOffset();
+    // w = floor(opacity * A * T / 10000) for every coverage A and transparency T.
+    source.weights.assign(101 * 128, 0);
+    for (uint32_t a = 0; a <= 100; ++a)
+      for (uint32_t t = 0; t <= 100; ++t)
+        source.weights[(a << 7) | t] = perTenThousand(int(t), int(source.opacity * a));
+    sources_.push_back(std::move(source));
+  }
+}
+
+void StackComposer::SetColumns(int firstColumn, int count) {
+  identity_ = true;
+  firstColumn_ = firstColumn;
+  count_ = std::max(count, 0);
+  columns_.clear();
+  Reset();
+}
+
+void StackComposer::SetColumnMap(std::vector<int> columns) {
+  // Consecutive columns (zoom 1) take the direct path.
+  bool consecutive = true;
+  for (size_t j = 1; j < columns.size() && consecutive; ++j)
+    consecutive = int64_t(columns[j]) == int64_t(columns[0]) + int64_t(j);
+  if (consecutive && !columns.empty()) {
+    SetColumns(columns[0], int(columns.size()));
+    return;
+  }
+  identity_ = false;
+  columns_ = std::move(columns);
+  count_ = int(columns_.size());
+  Reset();
+}
+
+void StackComposer::Reset() { state_.assign(count_, kFresh); }
+
+bool StackComposer::AnyOpen() const {
+  uint32_t any = 0;
+  for (int j = 0; j < count_; ++j) any |= state_[j];
+  return (any >> 24) != 0;
+}
+
+// Output columns [first, last) that fall inside the layer.
+void StackComposer::Span(const Source& source, int& first, int& last) const {
+  const int64_t left = source.x;
+  const int64_t right = int64_t(source.x) + source.width;
+  if (identity_) {
+    first = int(std::clamp<int64_t>(left - firstColumn_, 0, count_));
+    last = int(std::clamp<int64_t>(right - firstColumn_, 0, count_));
+  } else {
+    auto lower = [&](int64_t value) {
+      return int(
+          std::lower_bound(columns_.begin(), columns_.end(), value, [](int column, int64_t v) { return column < v; }) -
+          columns_.begin());
+    };
+    first = lower(left);
+    last = lower(right);
+  }
+}
+
+// Blends one layer into state[0..n); fetch(j) gives the layer pixel as
+// B | G << 8 | R << 16 | A << 24. Returns whether any of these pixels is still
+// not fully covered.
+template <typename Fetch>
+bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh) {
+  const uint8_t* products = Products().entries;
+  const uint8_t* weights = source.weights.data();
+  uint32_t open = 0;
+  if (fresh) {
+    // Nothing above: T = 100 everywhere. At full opacity w = A, so an opaque
+    // pixel is taken as it is.
+    const bool full = source.opacity == 100;
+    for (int j = 0; j < n; ++j) {
+      const uint32_t pixel = fetch(j);
+      uint32_t a = pixel >> 24;
+      if (full && a >= 100) {
+        state[j] = pixel & 0x00FFFFFFu;
+        continue;
+      }
+      a = a > 100 ? 100 : a;
+      const uint32_t w = weights[(a << 7) | 100u];
+      const uint8_t* column = products + (w << 8);
+      state[j] = column[pixel & 0xFF] | uint32_t(column[(pixel >> 8) & 0xFF]) << 8 |
+                 uint32_t(column[(pixel >> 16) & 0xFF]) << 16 | (100u - w) << 24;
+      open |= 100u - w;
+    }
+    return open != 0;
+  }
+  for (int j = 0; j < n; ++j) {
+    const uint32_t s = state[j];
+    const uint32_t t = s >> 24;
+    if (t == 0) continue;
+    const uint32_t pixel = fetch(j);
+    uint32_t a = pixel >> 24;
+    a = a > 100 ? 100 : a;
+    const uint32_t w = weights[(a << 7) | t];
+    const uint8_t* column = products + (w << 8);
+    // No byte can carry into the next: each accumulator stays at most 255.
+    state[j] = s +
+               (column[pixel & 0xFF] | uint32_t(column[(pixel >> 8) & 0xFF]) << 8 |
+                uint32_t(column[(pixel >> 16) & 0xFF]) << 16) -
+               (w << 24);
+    open |= t - w;
+  }
+  return open != 0;
+}
+
+void StackComposer::ComposeRow(int canvasY) {
+  std::fill(state_.begin(), state_.end(), kFresh);
+  rowsRead_ = 0;
+  if (count_ == 0) return;
+  bool fresh = true;
+  for (const Source& source : sources_) {
+    const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
+    if (row < 0 || row >= source.height) continue;
+    int first = 0;
+    int last = 0;
+    Span(source, first, last);
+    if (first >= last) continue;
+    StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+    if (!view) continue;
+    ++rowsRead_;
+    const uint8_t* data = view.data();
+    const int n = last - first;
+    uint32_t* state = state_.data() + first;
+    const int* columns = columns_.data() + first;
+    bool open;
+    if (source.bitCount == 32) {
+      if (identity_) {
+        const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.x);
+        if (!(fresh && source.opacity == 100) && HasWideBlend()) {
+          int done = 0;
+          open = BlendWide(start, source.opacity, state, n, done);
+          const uint8_t* rest = start + 4 * int64_t(done);
+          if (done < n)
+            open =
+                Blend(
+                    source, [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state + done, n - done, fresh) ||
+                open;
+        } else if (fresh && source.opacity == 100 && HasWideBlend()) {
+          const int done = CopyOpaqueWide(start, state, n);
+          const uint8_t* rest = start + 4 * int64_t(done);
+          open = done < n && Blend(
+                                 source,
+                                 [rest](int j) {
+                                   if ((j & 15) == 0) Prefetch(rest + 4 * int64_t(j) + 1024);
+                                   return Load32(rest + 4 * int64_t(j));
+                                 },
+                                 state + done, n - done, true);
+        } else
+          open = Blend(
+              source,
+              [start](int j) {
+                if ((j & 15) == 0) Prefetch(start + 4 * int64_t(j) + 1024);
+                return Load32(start + 4 * int64_t(j));
+              },
+              state, n, fresh);
+      } else {
+        const int x = source.x;
+        open = Blend(
+            source,
+            [data, columns, x, n](int j) {
+              if ((j & 7) == 0 && j + 64 < n) Prefetch(data + 4 * (int64_t(columns[j + 64]) - x));
+              return Load32(data + 4 * (int64_t(columns[j]) - x));
+            },
+            state, n, fresh);
+      }
+    } else {
+      const uint32_t color = source.b | uint32_t(source.g) << 8 | uint32_t(source.r) << 16 | 100u << 24;
+      const int64_t start = identity_ ? int64_t(firstColumn_) + first - source.x : 0;
+      const int x = source.x;
+      const bool mapped = !identity_;
+      open = Blend(
+          source,
+          [=](int j) {
+            const int64_t column = mapped ? int64_t(columns[j]) - x : start + j;
+            return MaskBit(data, column) ? color : 0u;
+          },
+          state, n, fresh);
+    }
+    fresh = false;
+    if (!(first == 0 && last == count_ ? open : AnyOpen())) break;
+  }
+}
+
+void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel) {
+  // The top layer of the row, when it covers the whole row opaquely, is the
+  // answer by itself: its pixels go straight out.
+  if (bytesPerPixel == 3 && identity_ && count_ > 0 && HasWideBlend()) {
+    for (const Source& source : sources_) {
+      const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
+      if (row < 0 || row >= source.height) continue;
+      int first = 0;
+      int last = 0;
+      Span(source, first, last);
+      if (first >= last) continue;
+      if (first != 0 || last != count_ || source.bitCount != 32 || source.opacity != 100) break;
+      StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+      if (!view) break;
+      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.x);
+      int done = CopyOpaqueToBgr(start, count_, out);
+      for (; done < count_; ++done) {
+        const uint32_t pixel = Load32(start + 4 * int64_t(done));
+        if ((pixel >> 24) < 100) break;
+        std::memcpy(out + 3 * int64_t(done), &pixel, 3);
+      }
+      if (done < count_) break;
+      std::fill(state_.begin(), state_.end(), 0u);
+      rowsRead_ = 1;
+      return;
+    }
+  }
+  ComposeRow(canvasY);
+  WriteOnWhite(out, bytesPerPixel);
+}
+
+void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
+  const uint32_t* white = White().entries;
+  if (count_ == 0) return;
+  if (bytesPerPixel == 3 && HasWideBlend()) {
+    const int done = WriteOnWhiteWide(state_.data(), count_, out);
+    for (int j = done; j < count_; ++j) {
+      const uint32_t s = state_[j];
+      const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
+      std::memcpy(out + 3 * int64_t(j), &value, 3);
+    }
+    return;
+  }
+  if (bytesPerPixel == 3) {
+    // Two pixels (six bytes) per eight-byte store; the last two bytes belong to
+    // the next pixel and are written again.
+    int j = 0;
+    for (; j + 2 < count_; j += 2) {
+      const uint32_t s0 = state_[j];
+      const uint32_t s1 = state_[j + 1];
+      const uint64_t v0 = (s0 & 0x00FFFFFFu) + white[s0 >> 24];
+      const uint64_t v1 = (s1 & 0x00FFFFFFu) + white[s1 >> 24];
+      const uint64_t pair = v0 | v1 << 24;
+      std::memcpy(out + 3 * int64_t(j), &pair, 8);
+    }
+    for (; j < count_; ++j) {
+      const uint32_t s = state_[j];
+      const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
+      std::memcpy(out + 3 * int64_t(j), &value, 3);
+    }
+    return;
+  }
+  const int done = bytesPerPixel == 4 && HasWideBlend() ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
+  for (int j = done; j < count_; ++j) {
+    const uint32_t s = state_[j];
+    const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
+    uint8_t* o = out + int64_t(bytesPerPixel) * j;
+    uint32_t old;
+    std::memcpy(&old, o, 4);
+    const uint32_t merged = (old & 0xFF000000u) | value;
+    std::memcpy(o, &merged, 4);
+  }
+}
+
+void StackComposer::WriteMerged(uint8_t* out) const {
+  for (int j = 0; j < count_; ++j) {
+    const uint32_t s = state_[j];
+    const uint32_t alpha = 100u - (s >> 24);
+    uint32_t b = s & 0xFF, g = (s >> 8) & 0xFF, r = (s >> 16) & 0xFF;
+    if (alpha > 0 && alpha < 100) {
+      b = b * 100u / alpha;
+      g = g * 100u / alpha;
+      r = r * 100u / alpha;
+    }
+    const uint32_t value = b | g << 8 | r << 16 | alpha << 24;
+    std::memcpy(out + 4 * int64_t(j), &value, 4);
+  }
+}
+
+}  // namespace lumaro

@@ -1,0 +1,75 @@
+#pragma once
+// The one compositing rule of the editor, one canvas row at a time. The shown,
+// non-empty layers are visited from the top down with the remaining
+// transparency T starting at 100: each gives w = floor(opacity * A * T / 10000),
+// T -= w and adds floor(channel * w / 100) to each accumulator; a pixel whose T
+// reaches 0 takes nothing more, and a row whose pixels are all covered reads no
+// further layers. On white, T * 255 / 100 is added at the end; the merge form
+// has no background and scales the colour back by the alpha 100 - T.
+#include <cstdint>
+#include <vector>
+
+#include "layers/Layer.h"
+#include "store/FileDynamicStore.h"
+
+namespace lumaro {
+
+class StackComposer {
+ public:
+  // layers: bottom first, as in the layer list. The descriptors of the
+  // participating layers are prepared here once.
+  StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers);
+
+  // Output column j shows canvas column firstColumn + j.
+  void SetColumns(int firstColumn, int count);
+  // Output column j shows canvas column columns[j]; the columns never decrease.
+  void SetColumnMap(std::vector<int> columns);
+  int Columns() const { return count_; }
+
+  // Composes canvas row canvasY into the row state.
+  void ComposeRow(int canvasY);
+  // The composed row on white: B, G, R per pixel, bytesPerPixel apart (3 or 4;
+  // with 4 the fourth byte is left as it is).
+  void WriteOnWhite(uint8_t* out, int bytesPerPixel) const;
+  // ComposeRow and WriteOnWhite in one step (an opaque top layer is copied
+  // straight out).
+  void ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel);
+  // The composed row without background as 32-bit pixels B, G, R, alpha.
+  void WriteMerged(uint8_t* out) const;
+
+  // How many layer rows the last ComposeRow mapped.
+  int RowsRead() const { return rowsRead_; }
+
+ private:
+  struct Source {
+    std::vector<uint8_t> weights;  // w for (A << 7) | T at this layer's opacity
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    uint32_t opacity = 0;
+    uint8_t b = 0, g = 0, r = 0;
+    uint64_t rowsOffset = 0;  // file offset of the bottom row
+    uint64_t stride = 0;
+  };
+
+  void Reset();
+  bool AnyOpen() const;
+  void Span(const Source& source, int& first, int& last) const;
+  template <typename Fetch>
+  bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
+
+  FileDynamicStore& store_;
+  std::vector<Source> sources_;  // top first
+  bool identity_ = true;
+  int firstColumn_ = 0;
+  int count_ = 0;
+  std::vector<int> columns_;
+  // Per output pixel: B | G << 8 | R << 16 | T << 24 (the accumulators and
+  // the remaining transparency).
+  std::vector<uint32_t> state_;
+  int rowsRead_ = 0;
+};
+
+}  // namespace lumaro
