@@ -1,8 +1,10 @@
 #include "app/CChildFrame.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
+#include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 
 namespace lumaro {
@@ -11,6 +13,25 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame) : QMdiSubWindow(nullptr), mainFr
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
+CChildFrame::CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> document)
+    : CChildFrame(mainFrame) {
+  document_ = std::move(document);
+  // The canvas view takes this place when it comes.
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("documentContent"));
+  content->setAutoFillBackground(true);
+  setWidget(content);
+  UpdateTitle();
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::UpdateTitle() {
+  if (document_) setWindowTitle(document_->Title());
+}
+
+bool CChildFrame::QueryClose() { return !document_ || mainFrame_.QueryCloseDocument(*document_); }
+
 void CChildFrame::closeEvent(QCloseEvent* event) {
   if (!QueryClose()) {
     mainFrame_.ClearClosingAll();
@@ -18,6 +39,7 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) mainFrame_.DocumentWindowClosed(this);
 }
 
 void CChildFrame::mousePressEvent(QMouseEvent* event) {

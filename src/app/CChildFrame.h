@@ -3,26 +3,36 @@
 // asks the document's save prompt; a refusal keeps the window and ends a
 // "close all" in progress.
 #include <QMdiSubWindow>
+#include <memory>
 
 namespace lumaro {
 
 class CMainFrame;
+class CLumaroDoc;
 
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
 
  public:
   explicit CChildFrame(CMainFrame& mainFrame);
+  // A document window: the frame owns its document.
+  CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> document);
+  ~CChildFrame() override;
+
+  CLumaroDoc* Document() const { return document_.get(); }
+  // Shows the document's title.
+  void UpdateTitle();
 
  protected:
   // The save prompt of the document; false keeps the window open.
-  virtual bool QueryClose() { return true; }
+  virtual bool QueryClose();
 
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
   CMainFrame& mainFrame_;
+  std::unique_ptr<CLumaroDoc> document_;
 };
 
 }  // namespace lumaro

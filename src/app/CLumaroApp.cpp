@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/CMainFrame.h"
 #include "app/StartupSequence.h"
@@ -36,13 +37,29 @@ bool CLumaroApp::InitInstance(const QStringList& files) {
     return false;
   }
 
-  // Dropped files and files named at start wait here for the document side to open them.
-  QObject::connect(mainFrame_.get(), &CMainFrame::FilesDropped, mainFrame_.get(),
-                   [this](const QStringList& paths) { pendingOpen_ << paths; });
+  // Dropped files and files named at start are opened as documents, once the
+  // event loop runs, in the order given.
+  QObject::connect(mainFrame_.get(), &CMainFrame::FilesDropped, mainFrame_.get(), [this](const QStringList& paths) {
+    pendingOpen_ << paths;
+    ScheduleOpenPending();
+  });
   for (const QString& file : files) pendingOpen_ << QFileInfo(file).absoluteFilePath();
 
+  // The framework's own new-document request at start: the document declines it.
+  mainFrame_->NewDocument();
   mainFrame_->ShowMaximizedOnScreen();
+  ScheduleOpenPending();
   return true;
+}
+
+void CLumaroApp::ScheduleOpenPending() {
+  if (pendingOpen_.isEmpty()) return;
+  QTimer::singleShot(0, mainFrame_.get(), [this] { OpenPending(); });
+}
+
+void CLumaroApp::OpenPending() {
+  for (const QString& path : TakePendingOpenPaths())
+    if (mainFrame_) mainFrame_->OpenDocumentFile(path);
 }
 
 QStringList CLumaroApp::TakePendingOpenPaths() {

@@ -30,6 +30,8 @@ class CLumaroApp {
   // Files waiting to be opened, in the order given.
   const QStringList& PendingOpenPaths() const { return pendingOpen_; }
   QStringList TakePendingOpenPaths();
+  // Opens the waiting files now.
+  void OpenPending();
 
   struct InstallInfo {
     int installed = 0;
@@ -42,6 +44,8 @@ class CLumaroApp {
   InstallInfo install;
 
  private:
+  void ScheduleOpenPending();
+
   StartOptions options_;
   std::unique_ptr<InstanceLock> instanceLock_;
   std::unique_ptr<CMainFrame> mainFrame_;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -21,10 +23,17 @@
 #include <QUrl>
 #include <chrono>
 
+#include "app/CChildFrame.h"
+#include "app/CLumaroDoc.h"
 #include "app/LookupTables.h"
+#include "document/PresetFile.h"
+#include "platform/MessagePrompt.h"
+#include "platform/SettingsLocations.h"
+#include "store/ScratchCleaning.h"
 #include "app/StartupSequence.h"
 #include "app/WebAddresses.h"
 #include "ui/AboutDialog.h"
+#include "ui/QtDocumentDialogs.h"
 #include "ui/ScratchDiskDialog.h"
 #include "ui/StartupDialog.h"
 #include "ui/StatusBarPanel.h"
@@ -47,6 +56,26 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
   setObjectName(QStringLiteral("mainFrame"));
   setWindowTitle(QStringLiteral("Lumaro 图像处理软件"));
   setAcceptDrops(true);
+  const QString presets = IsInstalled() ? QDir(CurrentSettingsLocations().dataDirectory).filePath(PresetFileName())
+                                        : QString();
+  dialogs_ = std::make_unique<QtDocumentDialogs>(this, presets);
+  session_ = std::make_unique<DocumentSession>(DocumentSession{*dialogs_, {}, {}, {}, {}});
+  session_->pathChanged = [this](ImageDocument& image) {
+    for (QMdiSubWindow* window : mdi_->subWindowList())
+      if (auto* child = qobject_cast<CChildFrame*>(window); child && child->Document() &&
+                                                            &child->Document()->Image() == &image)
+        child->UpdateTitle();
+  };
+  session_->beep = [] { QApplication::beep(); };
+  fileQueueTimer_ = new QTimer(this);
+  fileQueueTimer_->setInterval(kFileQueuePeriodMs);
+  connect(fileQueueTimer_, &QTimer::timeout, this, [this] {
+    if (FileQueueBusy()) TriggerCommand(kOpenQueuedCommand);
+    if (!FileQueueBusy()) {
+      fileQueueTimer_->stop();
+      UpdateDocumentCommands();
+    }
+  });
 }
 
 CMainFrame::~CMainFrame() {
@@ -111,14 +140,39 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const 
 
 void CMainFrame::CreateMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  connect(AddCommand(file, kNewCommand, QStringLiteral("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+          &QAction::triggered, this, [this] { NewDocument(); });
+  connect(AddCommand(file, kOpenFileCommand, QStringLiteral("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O)),
+          &QAction::triggered, this, &CMainFrame::OnOpen);
   connect(AddCommand(file, kCloseFileCommand, QStringLiteral("关闭文件\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W)),
           &QAction::triggered, this, &CMainFrame::OnCloseFile);
   connect(AddCommand(file, kCloseAllCommand, QStringLiteral("关闭所有文件\tCtrl+Alt+W"),
                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)),
           &QAction::triggered, this, &CMainFrame::OnCloseAll);
   file->addSeparator();
+  connect(AddCommand(file, kSaveCommand, QStringLiteral("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+          &QAction::triggered, this, &CMainFrame::OnSave);
+  connect(AddCommand(file, kSaveAsCommand, QStringLiteral("另存为(&A)...\tCtrl+Shift+S"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+          &QAction::triggered, this, &CMainFrame::OnSaveAs);
+  file->addSeparator();
+  recentMenu_ = file->addMenu(QStringLiteral("最近文件"));
+  file->addSeparator();
   connect(AddCommand(file, kExitCommand, QStringLiteral("退出，并打开Lumaro主页。(&X)")), &QAction::triggered, this,
           &QWidget::close);
+
+  // Commands without a menu item: the open dialog of the empty area and the batch-open step.
+  for (int id : {int(kOpenCommand), int(kOpenQueuedCommand)}) {
+    auto* action = new QAction(this);
+    action->setData(id);
+    action->setProperty("commandId", id);
+    addAction(action);
+    commands_.insert(id, action);
+  }
+  connect(commands_.value(kOpenCommand), &QAction::triggered, this, &CMainFrame::OnOpen);
+  connect(commands_.value(kOpenQueuedCommand), &QAction::triggered, this, &CMainFrame::OnOpenNextQueued);
+  UpdateRecentFiles();
+  UpdateDocumentCommands();
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
   QMenu* settings = edit->addMenu(QStringLiteral("设置"));
@@ -333,6 +387,144 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- documents --------------------------------------------------------------
+
+CChildFrame* CMainFrame::AddDocumentWindow(std::unique_ptr<CLumaroDoc> document) {
+  auto* child = new CChildFrame(*this, std::move(document));
+  AddChildFrame(child);
+  child->show();
+  return child;
+}
+
+CLumaroDoc* CMainFrame::NewDocument() {
+  if (workspace_.toolHost.IsBusy()) return nullptr;
+  auto document = std::make_unique<CLumaroDoc>(workspace_);
+  if (document->OnNewDocument(*dialogs_) != 1) return nullptr;
+  CLumaroDoc* made = document.get();
+  CChildFrame* child = AddDocumentWindow(std::move(document));
+  PlaceNewDocumentWindow(child);
+  child->update();
+  return made;
+}
+
+CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
+  auto document = std::make_unique<CLumaroDoc>(workspace_);
+  if (document->OnOpenDocument(path, *session_) != 1) {
+    session_->recent.Remove(path);
+    UpdateRecentFiles();
+    return nullptr;
+  }
+  session_->recent.Add(QFileInfo(path).absoluteFilePath());
+  UpdateRecentFiles();
+  CLumaroDoc* opened = document.get();
+  CChildFrame* child = AddDocumentWindow(std::move(document));
+  if (batch) {
+    PlaceBatchWindow(child);
+    if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
+  }
+  return opened;
+}
+
+void CMainFrame::OnOpen() {
+  if (workspace_.toolHost.IsBusy()) return;
+  const std::optional<QStringList> chosen = dialogs_->AskOpenPaths(session_->lastDirectory);
+  if (!chosen) return;
+  if (chosen->isEmpty()) {
+    ShowMessage(QStringLiteral("没有选择文件!"));
+    return;
+  }
+  QStringList existing;
+  for (const QString& path : *chosen)
+    if (QFileInfo(path).isFile()) existing << path;
+  QueueFiles(existing);
+}
+
+void CMainFrame::QueueFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  workspace_.toolHost.EnqueueFiles(paths);
+  BeginBatchPlacement();
+  SetHintText(QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
+  UpdateDocumentCommands();
+  fileQueueTimer_->start();
+}
+
+void CMainFrame::OnOpenNextQueued() {
+  // A message shown while a file opens runs its own event loop; the timer must not re-enter.
+  if (openingQueued_ || !FileQueueBusy()) return;
+  const QString path = workspace_.toolHost.TakeNextFile();
+  if (path.isEmpty()) {
+    UpdateDocumentCommands();
+    return;
+  }
+  openingQueued_ = true;
+  OpenDocumentFile(path, true);
+  openingQueued_ = false;
+}
+
+CLumaroDoc* CMainFrame::ActiveDocument() const {
+  auto* child = qobject_cast<CChildFrame*>(mdi_ ? mdi_->currentSubWindow() : nullptr);
+  return child ? child->Document() : nullptr;
+}
+
+CChildFrame* CMainFrame::FrameOf(const CLumaroDoc& document) const {
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (auto* child = qobject_cast<CChildFrame*>(window); child && child->Document() == &document) return child;
+  return nullptr;
+}
+
+void CMainFrame::OnSave() {
+  if (CLumaroDoc* document = ActiveDocument()) {
+    SaveCommand(document->Image(), *session_);
+    UpdateRecentFiles();
+  }
+}
+
+void CMainFrame::OnSaveAs() {
+  if (CLumaroDoc* document = ActiveDocument()) {
+    SaveDocumentAs(document->Image(), *session_);
+    UpdateRecentFiles();
+  }
+}
+
+bool CMainFrame::QueryCloseDocument(CLumaroDoc& document) {
+  const int mayClose = lumaro::QueryCloseDocument(document.Image(), *session_);
+  UpdateRecentFiles();
+  if (mayClose != 1) return false;
+  workspace_.toolHost.DocumentToolsEnd(&document.Image());
+  document.Image().CloseImage();
+  return true;
+}
+
+void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
+  if (closed->Document() && workspace_.activeDocument == &closed->Document()->Image())
+    workspace_.activeDocument = nullptr;
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (window != closed && !window->isHidden()) return;
+  workspace_.activeDocument = nullptr;
+  if (closed->Document() && closingAll_ == 0) CleanScratchStore(workspace_);
+}
+
+void CMainFrame::UpdateDocumentCommands() {
+  const bool busy = workspace_.toolHost.IsBusy();
+  for (int id : {int(kNewCommand), int(kOpenFileCommand), int(kOpenCommand)})
+    if (QAction* action = Command(id)) action->setEnabled(!busy);
+}
+
+void CMainFrame::UpdateRecentFiles() {
+  if (!recentMenu_) return;
+  recentMenu_->clear();
+  const QStringList& entries = session_->recent.Entries();
+  recentMenu_->setEnabled(!entries.isEmpty());
+  for (int i = 0; i < entries.size(); ++i) {
+    const QString path = entries[i];
+    QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+    action->setData(RecentFiles::kFirstCommand + i);
+    connect(action, &QAction::triggered, this, [this, path] {
+      if (!workspace_.toolHost.IsBusy()) OpenDocumentFile(path);
+    });
+  }
 }
 
 // ---- placement of document windows ----------------------------------------

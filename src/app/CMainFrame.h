@@ -4,21 +4,27 @@
 // CChildFrame per document. It owns the Workspace and the worker threads.
 #include <QMainWindow>
 #include <QMap>
+#include <memory>
 
 #include "app/ChildPlacement.h"
 #include "app/MdiDoubleClick.h"
 #include "app/StartOptions.h"
 #include "app/WorkerLoops.h"
 #include "app/Workspace.h"
+#include "document/DocumentFiles.h"
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
+class QTimer;
 
 namespace lumaro {
 
 class StatusBarPanel;
+class CChildFrame;
+class CLumaroDoc;
+class QtDocumentDialogs;
 
 // Command ids of the main frame.
 enum MainFrameCommand : int {
@@ -34,6 +40,11 @@ enum MainFrameCommand : int {
   kExitCommand = 57665,
   kOpenCommand = 32803,
   kNewCommand = 57600,
+  kOpenFileCommand = 57601,
+  kSaveCommand = 57603,
+  kSaveAsCommand = 57604,
+  kRecentFileCommand = 57616,
+  kOpenQueuedCommand = 1095,
 };
 
 class CMainFrame : public QMainWindow {
@@ -72,6 +83,34 @@ class CMainFrame : public QMainWindow {
   bool CloseAllChildren();
   bool ShutDown() const { return shutDown_; }
 
+  // --- Documents ---
+  // New (57600): the new-image dialog, then the window placed as a new document's.
+  CLumaroDoc* NewDocument();
+  // Opens a file as a document; batch windows take the cascade positions,
+  // others the framework's. Null when the file did not open.
+  CLumaroDoc* OpenDocumentFile(const QString& path, bool batch = false);
+  // The open dialog; the chosen files are queued for the batch open.
+  void OnOpen();
+  // Appends files to the batch-open queue and starts stepping it.
+  void QueueFiles(const QStringList& paths);
+  // Command 1095: opens the next queued file.
+  void OnOpenNextQueued();
+  void OnSave();
+  void OnSaveAs();
+  // The document of the active window (null when none).
+  CLumaroDoc* ActiveDocument() const;
+  CChildFrame* FrameOf(const CLumaroDoc& document) const;
+  // The save prompt before a document window closes; true when it may close
+  // (the document has been torn down then).
+  bool QueryCloseDocument(CLumaroDoc& document);
+  // After a document window closed.
+  void DocumentWindowClosed(CChildFrame* closed);
+  DocumentSession& Session() { return *session_; }
+  QtDocumentDialogs& Dialogs() { return *dialogs_; }
+  // Enables or disables new and open with the tool host's busy flag.
+  void UpdateDocumentCommands();
+  void UpdateRecentFiles();
+
   // Placement of document windows (in the coordinates of the MDI area).
   ClientArea PlacementClient() const;
   void AddChildFrame(QMdiSubWindow* child);
@@ -107,7 +146,8 @@ class CMainFrame : public QMainWindow {
   void CreateStatusBar();
   bool StartWorkspace();
   void Shutdown();
-  bool FileQueueBusy() const { return false; }  // the batch open arrives with documents
+  bool FileQueueBusy() const { return workspace_.toolHost.FileQueueBusy(); }
+  CChildFrame* AddDocumentWindow(std::unique_ptr<CLumaroDoc> document);
   QList<QMdiSubWindow*> ArrangedChildren() const;
   void RestoreMaximizedActive();
   void Tile(TileDirection direction);
@@ -125,6 +165,11 @@ class CMainFrame : public QMainWindow {
   MdiDoubleClick doubleClick_;
   int closingAll_ = 0;
   bool shutDown_ = false;
+  std::unique_ptr<QtDocumentDialogs> dialogs_;
+  std::unique_ptr<DocumentSession> session_;
+  QTimer* fileQueueTimer_ = nullptr;
+  bool openingQueued_ = false;
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace lumaro

@@ -9,6 +9,7 @@
 
 #include "app/FrameServices.h"
 #include "store/FileDynamicStore.h"
+#include "tools/ToolHost.h"
 
 namespace lumaro {
 
@@ -53,6 +54,10 @@ class Workspace {
   int screenWidth = 0;
   int screenHeight = 0;
   QString scratchDirectory;
+
+  // The document counter: increased by one before each use, so the first document gets 1.
+  int documentCounter = 0;
+  ToolHost toolHost;
 
   // The active document (set by the tool host when a view is activated).
   ImageDocument* activeDocument = nullptr;

@@ -1,0 +1,76 @@
+#include "document/DocumentRaster.h"
+
+#include <new>
+#include <vector>
+
+#include "app/FrameServices.h"
+#include "document/DocumentNames.h"
+#include "document/raster/RasterExport.h"
+#include "document/raster/RasterImport.h"
+#include "layers/LayerBuffer.h"
+#include "layers/LayerManager.h"
+#include "platform/MessagePrompt.h"
+
+namespace lumaro {
+
+RasterReader::RasterReader() : import_(std::make_unique<RasterImport>()) {}
+RasterReader::~RasterReader() = default;
+
+int RasterReader::Import(const QString& path) { return import_->ImportRaster(path); }
+int RasterReader::Width() const { return import_->Width(); }
+int RasterReader::Height() const { return import_->Height(); }
+bool RasterReader::Refused() const { return import_->WasTooLarge(); }
+
+int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) {
+  const LayerPtr base = layers.Layers().empty() ? nullptr : layers.Layers().front();
+  if (!import_->HasImage() || !base || base->width != import_->Width() || base->height != import_->Height()) {
+    ShowMessage(QStringLiteral("不能打开文件!"));
+    return 0;
+  }
+  const int width = base->width;
+  for (int row = 0; row < base->height; ++row) {
+    StoreView view = base->MapRow(row);
+    const uint8_t* source = import_->Row(row);
+    if (!view || !source) {
+      import_->Release();
+      return 0;
+    }
+    uint8_t* out = view.data();
+    for (int x = 0; x < width; ++x) {
+      out[4 * x] = source[3 * x];
+      out[4 * x + 1] = source[3 * x + 1];
+      out[4 * x + 2] = source[3 * x + 2];
+      out[4 * x + 3] = 100;
+    }
+  }
+  import_->Release();
+  frame.StepProgress();
+  layers.Store().CheckBlock(base->Block());
+  return 1;
+}
+
+int ExportDocument(LayerManager& layers, const QString& path, int width, int height, int saveFormat, int qualityIndex,
+                   int tiffCompression) {
+  int code = 0;
+  switch (saveFormat) {
+    case kSaveBmp: code = kExportBmp; break;
+    case kSaveJpeg: code = kExportJpeg; break;
+    case kSaveGif: code = kExportGif; break;
+    case kSaveTiff: code = kExportTiff; break;
+    case kSavePng: code = kExportPng; break;
+    default: return 0;
+  }
+  if (width <= 0 || height <= 0) return 0;
+  const uint64_t bytes = layer_buffer::Stride(width, 24) * uint64_t(height);
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const int topDown = ExportRowsBottomUp(code, qualityIndex) ? 0 : 1;
+  if (layers.FlattenToBuffer(buffer.data(), buffer.size(), 24, topDown) != 1) return 0;
+  return ExportRaster(path, buffer.data(), width, height, code, qualityIndex, tiffCompression);
+}
+
+}  // namespace lumaro

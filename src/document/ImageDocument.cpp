@@ -1,0 +1,237 @@
+#include "document/ImageDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "app/Workspace.h"
+#include "document/DocumentNames.h"
+#include "document/DocumentRaster.h"
+#include "layers/LayerBuffer.h"
+#include "platform/MessagePrompt.h"
+
+namespace lumaro {
+namespace {
+
+constexpr auto kPauseStep = std::chrono::milliseconds(15);
+
+QString SaveFailedMessage() { return QStringLiteral("文件没有保存成功! 原来的文件没有改变。"); }
+
+}  // namespace
+
+ImageDocument::ImageDocument(Workspace& workspace)
+    : workspace_(workspace), history_([this] { dirty_ = 1; }), layers_(workspace.Store(), *this, &history_) {}
+
+ImageDocument::~ImageDocument() { CloseImage(); }
+
+void ImageDocument::Reset() {
+  hasImage_.store(0);
+  width_ = 0;
+  height_ = 0;
+  zoom = 1.0;
+  resolution_ = kDefaultResolution;
+  dirty_ = 0;
+  active.store(1);
+  displayRequest.store(kFullRedraw);
+  rendererBusy.store(0);
+  renderSuspended.store(0);
+  outlineBusy.store(0);
+  abortRender.store(0);
+  visibleLeft = visibleTop = visibleRight = visibleBottom = 0;
+}
+
+QString ImageDocument::Title() const { return path_.isEmpty() ? UntitledName(number_) : QFileInfo(path_).fileName(); }
+
+void ImageDocument::WaitWhileBusy(const std::atomic<int>& flag) {
+  while (flag.load() == 1) std::this_thread::sleep_for(kPauseStep);
+}
+
+void ImageDocument::PauseRendering() {
+  renderSuspended.store(1);
+  abortRender.store(1);
+  WaitWhileBusy(rendererBusy);
+}
+
+void ImageDocument::ResumeRendering() {
+  abortRender.store(0);
+  renderSuspended.store(0);
+  displayRequest.store(kFullRedraw);
+}
+
+void ImageDocument::Prepare(int number) {
+  number_ = number;
+  workspace_.toolHost.ResetDocumentState();
+  // The display tile cache is attached by the view when it comes.
+}
+
+void ImageDocument::RecordFirstState(const QString& name) {
+  HistoryStep step;
+  step.code = kStepOpen;
+  step.index = layers_.GetCurrentIndex();
+  step.name = name;
+  step.extras.width = width_;
+  step.extras.height = height_;
+  history_.RecordStep(std::move(step));
+}
+
+void ImageDocument::BecomeReady() {
+  hasImage_.store(1);
+  visibleLeft = 0;
+  visibleTop = 0;
+  visibleRight = width_;
+  visibleBottom = height_;
+  displayRequest.store(kFullRedraw);
+  workspace_.toolHost.DocumentReady(this);
+}
+
+int ImageDocument::NewImage(int number, DocumentDialogs& dialogs) {
+  const std::optional<NewImageSize> size = dialogs.AskNewImage();
+  if (!size) return 0;
+  return CreateImage(number, *size);
+}
+
+int ImageDocument::CreateImage(int number, const NewImageSize& size) {
+  if (size.width <= 0 || size.height <= 0 || !NewImageWithinLimits(size.width, size.height)) {
+    ShowMessage(NewImageLimitMessage());
+    return 0;
+  }
+  WaitCursor wait(workspace_.Frame());
+  PauseRendering();
+  Prepare(number);
+  width_ = size.width;
+  height_ = size.height;
+  resolution_ = size.resolution;
+  workspace_.EnsureWorkBuffer(width_, height_);
+  if (layers_.CreateBaseLayer(width_, height_) != 1) {
+    ResumeRendering();
+    layers_.ClearAllLayers();
+    Reset();
+    return 0;
+  }
+  layers_.GetCurrentLayer()->FillColor(0x00FFFFFF, 100, 100, true);
+  RecordFirstState(QStringLiteral("新建图像"));
+  path_.clear();
+  dirty_ = 0;
+  BecomeReady();
+  ResumeRendering();
+  return 1;
+}
+
+int ImageDocument::OpenImage(const QString& path, int number) {
+  Prepare(number);
+  RasterReader reader;
+  if (reader.Import(path) != 1) {
+    // The layered documents get their chance here when their reader comes.
+    if (!reader.Refused()) ShowMessage(QStringLiteral("这个文件不能被打开!"));
+    workspace_.toolHost.DocumentReady(nullptr);
+    return 0;
+  }
+  width_ = reader.Width();
+  height_ = reader.Height();
+  if (int64_t(width_) * int64_t(height_) > kLargeImagePixels)
+    ShowMessage(QStringLiteral("图像超过2千万像素！处理图像的速度会比较慢。\n请使用“图像大小”功能将像素缩小到2千万以内。"));
+
+  FrameServices& frame = workspace_.Frame();
+  frame.BeginProgress(5);
+  PauseRendering();
+  if (layers_.CreateBaseLayer(width_, height_) != 1) {
+    // Without a base layer there is no document to open.
+    ResumeRendering();
+    frame.EndProgress();
+    layers_.ClearAllLayers();
+    Reset();
+    return 0;
+  }
+  if (reader.CopyImportToLayer(layers_, frame) != 1) ShowMessage(QStringLiteral("这个图像文件不能被完整打开!"));
+  workspace_.EnsureWorkBuffer(width_, height_);
+  RecordFirstState(QStringLiteral("打开图像文件"));
+  path_ = path;
+  resolution_ = kDefaultResolution;
+  dirty_ = 0;
+  BecomeReady();
+  ResumeRendering();
+  frame.EndProgress();
+  return 1;
+}
+
+int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
+  // The folder must exist: a path into nowhere cannot be saved, only saved as.
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    ShowMessage(QDir::toNativeSeparators(folder) + QStringLiteral("盘不能保存。请用“另存为”进行保存!"));
+    return 0;
+  }
+  const int format = SaveFormatOfPath(path);
+  if (format == kSaveUnknown) {
+    ShowMessage(QStringLiteral("不能保存,文件没有扩展名!"));
+    return 0;
+  }
+  if (format == kSaveLvd) {
+    // The layered format's writer arrives with the text and curve layers.
+    ShowMessage(QStringLiteral("LVD格式的保存暂时不能使用，请选择其他格式!"));
+    return 0;
+  }
+  if (hasImage_.load() != 1) return 0;
+
+  int qualityIndex = 0;
+  int compression = 1;
+  if (format == kSaveJpeg) {
+    const std::optional<int> index = dialogs.AskJpegOptions();
+    if (!index) return 0;
+    qualityIndex = *index;
+  } else if (format == kSaveTiff) {
+    const std::optional<TiffChoice> choice = dialogs.AskTiffOptions();
+    if (!choice) return 0;
+    compression = choice->compression;
+    qualityIndex = choice->qualityIndex;
+  }
+
+  FrameServices& frame = workspace_.Frame();
+  WaitCursor wait(frame);
+  frame.BeginProgress(3);
+  frame.StepProgress();
+  const int result = ExportDocument(layers_, path, width_, height_, format, qualityIndex, compression);
+  frame.StepProgress();
+  frame.EndProgress();
+  if (result != 1) {
+    ShowMessage(SaveFailedMessage());
+    return 0;
+  }
+  dirty_ = 0;
+  return 1;
+}
+
+void ImageDocument::CloseImage() {
+  if (hasImage_.load() != 1) return;
+  WaitCursor wait(workspace_.Frame());
+  hasImage_.store(0);
+  if (layers_.hasSelection == 1) {
+    std::this_thread::sleep_for(kPauseStep);
+    WaitWhileBusy(outlineBusy);
+  }
+  PauseRendering();
+  workspace_.toolHost.DocumentClosing(this);
+  history_.ReleaseAll();
+  layers_.ClearAllLayers();
+  layers_.Reset();
+  Reset();
+  workspace_.Store().Compact();
+  workspace_.Store().CheckFile();
+}
+
+bool ImageDocument::ProbeComposite(int x, int y, uint8_t bgr[3]) {
+  if (hasImage_.load() != 1 || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  const uint64_t stride = layer_buffer::Stride(width_, 24);
+  std::vector<uint8_t> buffer(stride * uint64_t(height_));
+  if (layers_.FlattenToBuffer(buffer.data(), buffer.size(), 24, 1) != 1) return false;
+  const uint8_t* pixel = buffer.data() + uint64_t(y) * stride + uint64_t(x) * 3;
+  bgr[0] = pixel[0];
+  bgr[1] = pixel[1];
+  bgr[2] = pixel[2];
+  return true;
+}
+
+}  // namespace lumaro

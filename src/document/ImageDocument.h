@@ -1,0 +1,111 @@
+#pragma once
+// The core of one open document: its number, dirty flag, path, canvas size
+// and resolution, the layer stack and the history, and the display state that
+// the view and the renderer share. All other parts talk to this object.
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include "document/DocumentDialogs.h"
+#include "document/StepLog.h"
+#include "layers/LayerHost.h"
+#include "layers/LayerManager.h"
+
+namespace lumaro {
+
+class Workspace;
+
+constexpr int kDefaultResolution = 2834;  // pixels per metre (72 per inch)
+constexpr int64_t kLargeImagePixels = 20000000;
+
+// The display request codes of the view.
+enum DisplayRequest : int { kNoRequest = 0, kFullRedraw = 2 };
+
+class ImageDocument : public LayerHost {
+ public:
+  explicit ImageDocument(Workspace& workspace);
+  ~ImageDocument() override;
+  ImageDocument(const ImageDocument&) = delete;
+  ImageDocument& operator=(const ImageDocument&) = delete;
+
+  // Shows the new-image dialog and creates the image. 1 or 0.
+  int NewImage(int number, DocumentDialogs& dialogs);
+  // The image of a given size, white (steps after the dialog). 1 or 0.
+  int CreateImage(int number, const NewImageSize& size);
+  // Reads a raster file (an LVD document later). 1 or 0.
+  int OpenImage(const QString& path, int number);
+  // Writes the document; the extension selects the format. 1 or 0; every
+  // failure has been shown to the user and leaves the document dirty.
+  int SaveToFile(const QString& path, DocumentDialogs& dialogs);
+  // Teardown before the window goes.
+  void CloseImage();
+  // The state after construction.
+  void Reset();
+
+  // --- The render pause protocol ---
+  // Raises render-suspended and waits, 15 ms at a time, while the renderer is busy.
+  void PauseRendering();
+  // Clears render-suspended and asks for a full redraw.
+  void ResumeRendering();
+
+  // --- Fields ---
+  int Number() const { return number_; }
+  int Dirty() const { return dirty_; }
+  void SetDirty(int dirty) { dirty_ = dirty; }
+  const QString& Path() const { return path_; }
+  void SetPath(const QString& path) { path_ = path; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Resolution() const { return resolution_; }
+  int HasImage() const { return hasImage_.load(); }
+  Workspace& GetWorkspace() { return workspace_; }
+  LayerManager& Layers() { return layers_; }
+  const StepLog& History() const { return history_; }
+  // The title of the document's window: the file name, or "未标题%d".
+  QString Title() const;
+
+  // The composite (on white) at a canvas pixel as blue, green, red; false
+  // outside the canvas or without an image.
+  bool ProbeComposite(int x, int y, uint8_t bgr[3]);
+
+  // --- LayerHost ---
+  int CanvasWidth() const override { return width_; }
+  int CanvasHeight() const override { return height_; }
+  int DisplayWidth() const override { return displayWidth; }
+  int DisplayHeight() const override { return displayHeight; }
+  void SetDisplayRequest(int tag) override { displayRequest.store(tag); }
+
+  // --- Display state shared with the view and the worker threads ---
+  std::atomic<int> active{1};
+  std::atomic<int> displayRequest{kFullRedraw};
+  std::atomic<int> rendererBusy{0};
+  std::atomic<int> renderSuspended{0};
+  std::atomic<int> outlineBusy{0};
+  std::atomic<int> abortRender{0};
+  double zoom = 1.0;
+  int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
+  int displayWidth = 0;
+  int displayHeight = 0;
+
+ private:
+  // The steps that new and open share before the layers are made.
+  void Prepare(int number);
+  // The first history state (code 1) under the given name.
+  void RecordFirstState(const QString& name);
+  void BecomeReady();
+  static void WaitWhileBusy(const std::atomic<int>& flag);
+
+  Workspace& workspace_;
+  int number_ = 0;
+  int dirty_ = 0;
+  QString path_;
+  int width_ = 0;
+  int height_ = 0;
+  int resolution_ = kDefaultResolution;
+  std::atomic<int> hasImage_{0};
+  StepLog history_;
+  LayerManager layers_;
+};
+
+}  // namespace lumaro
