@@ -2,6 +2,8 @@
 // with its folders in a temporary directory): menus and commands, status
 // panes, the progress bar, the window arrangements, closing and shutdown.
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
@@ -118,7 +120,11 @@ void MainFrameTest::startsWithTheWorkspaceRunning() {
   QVERIFY(Frame().Workers().Started());
   QTRY_VERIFY(Frame().Workers().Passes(WorkerLoops::kRender) > 0);
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
-  QCOMPARE(app_->PendingOpenPaths(), QStringList{QFileInfo(QStringLiteral("picture.png")).absoluteFilePath()});
+  // The file named at start was tried as a document (it does not exist).
+  QTRY_COMPARE(prompt_->texts, QStringList{QStringLiteral("这个文件不能被打开!")});
+  QCOMPARE(app_->PendingOpenPaths(), QStringList());
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  prompt_->Reset();
   QCOMPARE(Frame().windowTitle(), QStringLiteral("Lumaro 图像处理软件"));
 }
 
@@ -129,6 +135,10 @@ void MainFrameTest::menusCarryTheirCommands() {
     QKeySequence key;
     bool enabled;
   } commands[] = {
+      {57600, u"新建(&N)\tCtrl+N", QKeySequence(Qt::CTRL | Qt::Key_N), true},
+      {57601, u"打开(&O)...\tCtrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), true},
+      {57603, u"保存(&S)\tCtrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+      {57604, u"另存为(&A)...\tCtrl+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
       {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), true},
       {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
       {57665, u"退出，并打开Lumaro主页。(&X)", QKeySequence(), true},
@@ -159,9 +169,9 @@ void MainFrameTest::menusCarryTheirCommands() {
       for (QAction* item : top->menu()->actions())
         if (item->menu() && item->text() == QStringLiteral("设置")) underEdit = item->menu()->actions().contains(scratch);
   QVERIFY(underEdit);
-  // Commands whose work arrives later have no action yet.
-  QVERIFY(!Frame().Command(57600));
-  QVERIFY(!Frame().Command(32803));
+  // The open dialog of the empty area and the batch-open step have no menu item.
+  QVERIFY(Frame().Command(32803) && !inMenus.contains(Frame().Command(32803)));
+  QVERIFY(Frame().Command(1095) && !inMenus.contains(Frame().Command(1095)));
   QCOMPARE(inMenus.size(), int(std::size(commands)));
 }
 
@@ -239,14 +249,27 @@ void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&Frame(), &drop);
-  QCOMPARE(app_->PendingOpenPaths(), QStringList{QStringLiteral("/tmp/a b.lvd")});
+  // The dropped file is opened as a document (it does not exist).
+  QTRY_COMPARE(prompt_->texts, QStringList{QStringLiteral("这个文件不能被打开!")});
+  QCOMPARE(app_->PendingOpenPaths(), QStringList());
+  prompt_->Reset();
 
+  // Ctrl + double-click asks for a new document: the new-image dialog comes up (cancelled here).
+  QString shownTitle;
+  QTimer::singleShot(0, [&shownTitle] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shownTitle = modal->windowTitle();
+      modal->close();
+    }
+  });
   QSignalSpy spy(&Frame(), &CMainFrame::EmptyAreaDoubleClicked);
   QWidget* area = Frame().MdiArea()->viewport();
   QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
   QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
   QCOMPARE(spy.count(), 1);
   QCOMPARE(spy.at(0).at(0).toBool(), true);
+  QCOMPARE(shownTitle, QStringLiteral("新建图像"));
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
 }
 
 void MainFrameTest::scratchDiskDialogListsDisksAndRemembersTheChoice() {
