@@ -209,10 +209,10 @@ std::unique_ptr<HistoryState> History::MakeState(HistoryStep& step) {
       state->extraHeight = step.extras.height;
       break;
     case kStepMoveLinked:
-      state->moveEntries = std::move(step.moveEntries);
+      state->moveEntries = std::move(step.extras.moveEntries);
       break;
     case kStepMerge:
-      for (const MergeSource& source : step.mergeSources) {
+      for (const MergeSource& source : step.extras.mergeSources) {
         if (!source.layer) continue;
         source.layer->mergeIndex = source.index;
         state->layerList.push_back(source.layer);
@@ -222,7 +222,7 @@ std::unique_ptr<HistoryState> History::MakeState(HistoryStep& step) {
       if (step.layer && step.layer->type == LayerType::Curve) {
         state->visibleAtRecord = step.layer->visible;
         FileDynamicStore& store = manager_.Store();
-        state->curveData = OwnedBlock(&store, WriteCurveEditData(store, step.curveBefore, *step.layer));
+        state->curveData = OwnedBlock(&store, WriteCurveEditData(store, step.extras.curveBefore, *step.layer));
       }
       break;
     default:
@@ -376,7 +376,8 @@ void History::DeleteCurrentState() {
   const int current = GetCurrentStateIndex();
   if (current < 1) return;
   JumpTo(current - 1, 1);
-  DropNewestAfter(current - 1 > 0 ? current - 1 : 0);
+  // Every later state goes, and with the first one the start row alone remains.
+  DropNewestAfter(current - 1);
   host_.RefreshHistoryPalette();
 }
 

@@ -38,16 +38,6 @@ enum HistoryCode : int {
   kStepMerge = 22,
 };
 
-// Values some codes carry besides the layer and the index.
-struct StepExtras {
-  int oldX = 0;  // move steps: the other position
-  int oldY = 0;
-  int oldOpacity = 0;  // opacity steps: the other opacity
-  int steps = 0;       // move up / down: places moved
-  int width = 0;       // open and geometry steps: a canvas size
-  int height = 0;
-};
-
 // One layer of a linked move: its id, the position before the change (pixel
 // layers x, y; text layers textX, textY) or, for curve layers, the offset
 // applied; and the layer.
@@ -73,16 +63,26 @@ struct CurveBefore {
   uint32_t color = 0;
 };
 
+// Values some codes carry besides the layer and the index.
+struct StepExtras {
+  int oldX = 0;  // move steps: the other position
+  int oldY = 0;
+  int oldOpacity = 0;  // opacity steps: the other opacity
+  int steps = 0;       // move up / down: places moved
+  int width = 0;       // open and geometry steps: a canvas size
+  int height = 0;
+  std::vector<MoveEntry> moveEntries;     // linked moves
+  std::vector<MergeSource> mergeSources;  // merges: the absorbed layers
+  CurveBefore curveBefore;                // curve edits
+};
+
 struct HistoryStep {
   LayerPtr layer;                   // the layer the step concerns (the old object for replacements)
-  std::vector<LayerPtr> layerList;  // further layers (geometry and merge steps)
+  std::vector<LayerPtr> layerList;  // open: the document's layers; geometry: the previous ones
   int code = 0;
   int index = 0;
   QString name;  // empty: the code's own label
   StepExtras extras;
-  std::vector<MoveEntry> moveEntries;     // linked moves
-  std::vector<MergeSource> mergeSources;  // merges: the absorbed layers
-  CurveBefore curveBefore;                // curve edits
 };
 
 class HistoryRecorder {

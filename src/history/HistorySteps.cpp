@@ -218,7 +218,7 @@ void History::SwapGeometry(HistoryState& state) {
 
 void History::RestoreCurve(HistoryState& state, bool undo) {
   Layer* layer = state.layer.get();
-  if (!layer) return;
+  if (!layer || layer->type != LayerType::Curve) return;
   CurveBefore curve;
   if (!ReadCurveEditData(manager_.Store(), state.curveData.Id(), undo, curve)) {
     ShowInternalError(undo ? 1003 : 1005);

@@ -206,7 +206,7 @@ TEST_F(StepCodesTest, CurveEditRestoresTheStoredCurve) {
   HistoryStep step;
   step.layer = curve;
   step.code = kStepModifyCurve;
-  step.curveBefore = before;
+  step.extras.curveBefore = before;
   Record(std::move(step));
   EXPECT_EQ(Used(), blocks + 1);
   EXPECT_EQ(host.handleDrops, drops);  // a curve edit keeps the handles shown
@@ -266,7 +266,7 @@ TEST_F(StepCodesTest, LinkedMovesSwapPositionsAndOffsetCurves) {
   // The command has moved every member by (2, 1) and recorded where they were.
   HistoryStep step;
   step.code = kStepMoveLinked;
-  step.moveEntries = {{base->id, 1, 1, base}, {text->id, 4, 5, text}, {curve->id, 2, 1, curve}};
+  step.extras.moveEntries = {{base->id, 1, 1, base}, {text->id, 4, 5, text}, {curve->id, 2, 1, curve}};
   base->SetPosition(3, 2);
   text->textX = 6;
   text->textY = 6;
@@ -298,7 +298,7 @@ TEST_F(StepCodesTest, MergeTakesOutTheResultAndPutsBackTheSources) {
   step.layer = merged;
   step.code = kStepMerge;
   step.index = 2;
-  step.mergeSources = {{a, 1}, {c, 3}};
+  step.extras.mergeSources = {{a, 1}, {c, 3}};
   Record(std::move(step));
   EXPECT_EQ(a->mergeIndex, 1);
   const std::vector<int> after = Ids();
