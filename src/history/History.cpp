@@ -345,7 +345,7 @@ void History::JumpTo(int target, int refresh) {
   WaitGuard wait(host_);
   {
     // The renderer reads the list and the layers: keep it out for the whole jump.
-    PauseGuard pause(host_.Renderer());
+    PauseGuard pause(host_.DisplayPause());
     if (target == 0) {
       if (startView == 0) EnterStartView();
     } else {
@@ -383,7 +383,7 @@ void History::DeleteCurrentState() {
 
 void History::ReleaseAll() {
   {
-    PauseGuard pause(host_.Renderer());
+    PauseGuard pause(host_.DisplayPause());
     if (startView == 1) {
       if (!states_.empty())
         LeaveStartView();

@@ -37,7 +37,7 @@ class HistoryHost {
   virtual bool ToolBusy() const { return false; }
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
-  virtual RenderPause& Renderer() { return noPause_; }
+  virtual RenderPause& DisplayPause() { return noPause_; }
 
  private:
   RenderPause noPause_;

@@ -31,7 +31,7 @@ class DocHost : public LayerHost, public HistoryHost, public RenderPause, public
   void RefreshViews() override { ++viewRefreshes; }
   void DropCurveHandles() override { ++handleDrops; }
   bool ToolBusy() const override { return busy; }
-  RenderPause& Renderer() override { return *this; }
+  RenderPause& DisplayPause() override { return *this; }
   void Pause() override { ++pauses; }
   void Resume() override { ++resumes; }
   void RenderText(Layer&) override { ++textRenders; }
