@@ -204,7 +204,10 @@ TEST_F(RasterImportTest, GreyAndPaletteImagesBecome24Bit) {
   indexed.setColorTable({qRgb(1, 2, 3), qRgb(250, 251, 252)});
   indexed.fill(1);
   ASSERT_TRUE(indexed.save(Path("indexed.png"), "PNG"));
-  for (const char* name : {"grey.png", "grey.jpg", "indexed.png"}) {
+  // A transparent palette entry (a transparency chunk) opens opaque too.
+  indexed.setColorTable({qRgba(1, 2, 3, 0), qRgba(250, 251, 252, 0)});
+  ASSERT_TRUE(indexed.save(Path("indexed-trns.png"), "PNG"));
+  for (const char* name : {"grey.png", "grey.jpg", "indexed.png", "indexed-trns.png"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(import_.ImportRaster(Path(name)), 1);
     const uint8_t* p = ImagePixel(import_.Image(), 4, 1);

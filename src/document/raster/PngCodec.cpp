@@ -43,7 +43,8 @@ DecodeResult DecodeBody(png_structp png, png_infop info, RasterImage& image, int
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (bitDepth == 16) png_set_strip_16(png);
-  if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+  // Palette expansion turns a transparency chunk into alpha, which goes too.
+  if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
   if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_bgr(png);
   const int passes = png_set_interlace_handling(png);
@@ -86,7 +87,11 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
   png_set_read_fn(png, &reader, ReadFromMemory);
   // Ancillary chunks are not used; keep a hostile file from making them large.
   png_set_chunk_malloc_max(png, 8u << 20);
+#ifdef LUMARO_FUZZING
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#else
   png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_USE);
+#endif
   const DecodeResult result = DecodeBody(png, info, image, pixelCap);
   png_destroy_read_struct(&png, &info, nullptr);
   return result;

@@ -71,6 +71,14 @@ int OnError(TIFF*, void* user, const char*, const char*, va_list) {
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 TIFF* OpenMemory(MemoryFile& file, const char* mode, tmsize_t maxAlloc) {
+  // Messages that reach the library's process-wide handlers (those without a
+  // handle) are dropped rather than printed.
+  static const bool quiet = [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    return true;
+  }();
+  (void)quiet;
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxAlloc);
