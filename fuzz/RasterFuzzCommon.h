@@ -4,10 +4,12 @@
 // writer of the same format and back.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "document/raster/CodecKit.h"
 #include "document/raster/OctreePalette.h"
+#include "document/raster/OwnBmp.h"
 
 namespace lumaro::fuzzing {
 
@@ -21,9 +23,25 @@ inline void CheckShape(const RasterImage& image) {
   if (static_cast<int64_t>(image.width) * image.height > kFuzzPixelCap) __builtin_trap();
 }
 
+// The pixels of two images of the same size (row padding is not compared).
+inline bool SamePixels(const RasterImage& a, const RasterImage& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    if (std::memcmp(a.Row(y), b.Row(y), static_cast<size_t>(a.width) * 3) != 0) return false;
+  return true;
+}
+
 inline void RoundTrip(const RasterImage& image, int format) {
   if (static_cast<int64_t>(image.width) * image.height > 4096) return;
   std::vector<uint8_t> bytes;
+  if (format == kCodecBmp) {
+    // BMP is written by the editor's own writer and read back by its own reader.
+    RasterImage again;
+    if (!EncodeOwnBmp(image.pixels.data(), image.width, image.height, bytes)) __builtin_trap();
+    if (ReadOwnBmp(bytes.data(), bytes.size(), again, kFuzzPixelCap) != DecodeResult::Ok) __builtin_trap();
+    if (!SamePixels(again, image) || again.incomplete) __builtin_trap();
+    return;
+  }
   EncodeOptions options;
   options.tiffCompression = kTiffLzw;
   bool encoded = false;
@@ -40,7 +58,7 @@ inline void RoundTrip(const RasterImage& image, int format) {
   if (DecodeImage(bytes.data(), bytes.size(), format, again, kFuzzPixelCap) != DecodeResult::Ok) __builtin_trap();
   if (again.width != image.width || again.height != image.height) __builtin_trap();
   // Lossless formats give back the same pixels.
-  if ((format == kCodecPng || format == kCodecTiff) && again.pixels != image.pixels) __builtin_trap();
+  if ((format == kCodecPng || format == kCodecTiff) && !SamePixels(again, image)) __builtin_trap();
 }
 
 inline int FuzzFormat(const uint8_t* data, size_t size, int format) {
@@ -50,7 +68,7 @@ inline int FuzzFormat(const uint8_t* data, size_t size, int format) {
     return 0;
   }
   CheckShape(image);
-  if (format != kCodecBmp) RoundTrip(image, format);
+  RoundTrip(image, format);
   return 0;
 }
 
