@@ -85,7 +85,9 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
     return DecodeResult::Failed;
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
-  // Ancillary chunks are not used; keep a hostile file from making them large.
+  // Ancillary chunks are not used: every one but the transparency chunk is
+  // skipped unread, so that a hostile length never becomes an allocation.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_chunk_malloc_max(png, 8u << 20);
 #ifdef LUMARO_FUZZING
   png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
