@@ -1,5 +1,7 @@
 #include "app/Workspace.h"
 
+#include <algorithm>
+
 #include "app/LookupTables.h"
 
 namespace lumaro {
@@ -12,9 +14,10 @@ Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
 Workspace::~Workspace() { running.store(0); }
 
 BlockId Workspace::EnsureWorkBuffer(int width, int height) {
-  if (width <= 0 || height <= 0) return workBuffer_;
-  const uint64_t pixels = uint64_t(width) * uint64_t(height);
-  if (pixels <= workCapacity_) return workBuffer_;
+  uint64_t pixels = width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) : 0;
+  pixels = std::max(pixels, reservedPixels_);
+  reservedPixels_ = 0;
+  if (pixels == 0 || pixels <= workCapacity_) return workBuffer_;
   if (workBuffer_ != 0) store_.FreeBlock(workBuffer_);
   workBuffer_ = 0;
   workCapacity_ = 0;
@@ -24,6 +27,12 @@ BlockId Workspace::EnsureWorkBuffer(int width, int height) {
   workBuffer_ = block;
   if (firstWorkBuffer_ == 0) firstWorkBuffer_ = block;
   workCapacity_ = pixels;
+  return workBuffer_;
+}
+
+BlockId Workspace::ReserveWorkBuffer(int width, int height) {
+  if (!workBufferOnDemand) return EnsureWorkBuffer(width, height);
+  if (width > 0 && height > 0) reservedPixels_ = std::max(reservedPixels_, uint64_t(width) * uint64_t(height));
   return workBuffer_;
 }
 

@@ -33,6 +33,13 @@ class Workspace {
   // The shared WorkBuffer, grown to at least width x height pixels (5 bytes
   // each, zero-filled when allocated). 0 when it could not be allocated.
   BlockId EnsureWorkBuffer(int width, int height);
+  // What documents call for their canvas size: EnsureWorkBuffer, or, when
+  // the WorkBuffer is made on demand, only a note of the size that the next
+  // EnsureWorkBuffer makes at least.
+  BlockId ReserveWorkBuffer(int width, int height);
+  // Set by programs without the editor's tools (lumaro-cli): the WorkBuffer is
+  // made by the first step that asks for it, not by opening a document.
+  bool workBufferOnDemand = false;
   BlockId WorkBuffer() const { return workBuffer_; }
   BlockId FirstWorkBuffer() const { return firstWorkBuffer_; }
   uint64_t WorkBufferCapacity() const { return workCapacity_; }
@@ -69,6 +76,7 @@ class Workspace {
   BlockId workBuffer_ = 0;
   BlockId firstWorkBuffer_ = 0;
   uint64_t workCapacity_ = 0;
+  uint64_t reservedPixels_ = 0;
   FrameServices* frame_ = nullptr;
   FrameServices nullFrame_;
 };

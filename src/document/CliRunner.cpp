@@ -82,7 +82,10 @@ bool ToInt(const QString& text, int& value) {
 
 class Runner {
  public:
-  Runner(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+  Runner(QTextStream& out, QTextStream& err) : out_(out), err_(err) {
+    // None of the steps uses the WorkBuffer; a step that does makes it.
+    workspace_.workBufferOnDemand = true;
+  }
 
   bool OpenStore(const QString& folder) {
     QString directory = folder.isEmpty() ? CurrentSettingsLocations().cacheDirectory : folder;

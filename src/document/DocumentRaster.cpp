@@ -9,6 +9,7 @@
 #include "document/raster/RasterImport.h"
 #include "layers/LayerBuffer.h"
 #include "layers/LayerManager.h"
+#include "layers/StackComposite.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -61,6 +62,30 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
     default: return 0;
   }
   if (width <= 0 || height <= 0) return 0;
+  if (ExportStreamsRows(code)) {
+    // The writer asks for the rows top to bottom; each is flattened on white
+    // when it is asked for, so the whole picture is never held in memory.
+    StackComposer composer(layers.Store(), layers.Layers());
+    composer.SetColumns(0, width);
+    std::vector<uint8_t> row;
+    try {
+      row.resize(layer_buffer::Stride(width, 24));
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    ImageRows rows;
+    rows.width = width;
+    rows.height = height;
+    rows.bitsPerPixel = 24;
+    rows.stride = int64_t(row.size());
+    rows.topDown = true;
+    rows.source = [&composer, &row, height](int y) -> const uint8_t* {
+      if (y < 0 || y >= height) return nullptr;
+      composer.ComposeRowOnWhite(y, row.data(), 3);
+      return row.data();
+    };
+    return ExportRasterRows(path, rows, code, qualityIndex, tiffCompression);
+  }
   const uint64_t bytes = layer_buffer::Stride(width, 24) * uint64_t(height);
   std::vector<uint8_t> buffer;
   try {

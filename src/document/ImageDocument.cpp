@@ -110,7 +110,7 @@ int ImageDocument::CreateImage(int number, const NewImageSize& size) {
   width_ = size.width;
   height_ = size.height;
   resolution_ = size.resolution;
-  workspace_.EnsureWorkBuffer(width_, height_);
+  workspace_.ReserveWorkBuffer(width_, height_);
   if (layers_.CreateBaseLayer(width_, height_) != 1) {
     ResumeRendering();
     layers_.ClearAllLayers();
@@ -152,7 +152,7 @@ int ImageDocument::OpenImage(const QString& path, int number) {
     return 0;
   }
   if (reader.CopyImportToLayer(layers_, frame) != 1) ShowMessage(QStringLiteral("这个图像文件不能被完整打开!"));
-  workspace_.EnsureWorkBuffer(width_, height_);
+  workspace_.ReserveWorkBuffer(width_, height_);
   RecordFirstState(QStringLiteral("打开图像文件"));
   path_ = path;
   resolution_ = kDefaultResolution;

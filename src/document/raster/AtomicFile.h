@@ -5,9 +5,32 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class QSaveFile;
 
 namespace lumaro {
 
 bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size);
+
+// The same rule for a file written piece by piece: Open, Write as often as
+// needed, then Commit (rename over the target) or Cancel. A writer destroyed
+// without Commit leaves the target untouched.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const QString& path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Open();
+  bool Write(const void* data, size_t size) noexcept;
+  bool Commit();
+  void Cancel();
+
+ private:
+  std::unique_ptr<QSaveFile> file_;
+  bool failed_ = false;
+};
 
 }  // namespace lumaro

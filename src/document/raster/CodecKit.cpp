@@ -64,22 +64,70 @@ DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image, 
   return DecodeImage(bytes.data(), bytes.size(), format, image, pixelCap);
 }
 
-bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  if (!rows.data || rows.width <= 0 || rows.height <= 0) return false;
+namespace {
+
+bool RowsFitFormat(const ImageRows& rows, int format) {
+  if (!rows.HasRows() || rows.width <= 0 || rows.height <= 0) return false;
   const int wantBits = format == kCodecGif ? 8 : 24;
   if (rows.bitsPerPixel != wantBits || rows.stride < RowStride(rows.width, wantBits)) return false;
-  if (format == kCodecGif && !rows.palette) return false;
-  switch (format) {
-    case kCodecGif: return codec::EncodeGif(rows, bytes);
-    case kCodecJpeg: return codec::EncodeJpeg(rows, options, bytes);
-    case kCodecPng: return codec::EncodePng(rows, bytes);
-    case kCodecTiff: return codec::EncodeTiff(rows, options, bytes);
-    default: return false;
+  return format != kCodecGif || rows.palette;
+}
+
+class VectorSink final : public ByteSink {
+ public:
+  explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool Append(const void* data, size_t length) noexcept override {
+    try {
+      const auto* p = static_cast<const uint8_t*>(data);
+      bytes_.insert(bytes_.end(), p, p + length);
+      return true;
+    } catch (...) {
+      return false;
+    }
   }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+// Bytes go to the temporary file as the writer makes them.
+class AtomicFileSink final : public ByteSink {
+ public:
+  explicit AtomicFileSink(AtomicFileWriter& file) : file_(file) {}
+  bool Append(const void* data, size_t length) noexcept override { return file_.Write(data, length); }
+
+ private:
+  AtomicFileWriter& file_;
+};
+
+}  // namespace
+
+bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!RowsFitFormat(rows, format)) return false;
+  VectorSink sink(bytes);
+  bool ok = false;
+  switch (format) {
+    case kCodecGif: ok = codec::EncodeGif(rows, bytes); break;
+    case kCodecJpeg: ok = codec::EncodeJpeg(rows, options, sink); break;
+    case kCodecPng: ok = codec::EncodePng(rows, sink); break;
+    case kCodecTiff: ok = codec::EncodeTiff(rows, options, bytes); break;
+    default: break;
+  }
+  if (!ok) bytes.clear();
+  return ok;
 }
 
 bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options) {
+  if (format == kCodecJpeg || format == kCodecPng) {
+    // Streamed: the encoded file is never held in memory as a whole.
+    if (!RowsFitFormat(rows, format)) return false;
+    AtomicFileWriter file(path);
+    if (!file.Open()) return false;
+    AtomicFileSink sink(file);
+    const bool ok = format == kCodecJpeg ? codec::EncodeJpeg(rows, options, sink) : codec::EncodePng(rows, sink);
+    return ok ? file.Commit() : (file.Cancel(), false);
+  }
   std::vector<uint8_t> bytes;
   if (!EncodeImage(rows, format, options, bytes)) return false;
   return WriteFileAtomically(path, bytes.data(), bytes.size());

@@ -32,6 +32,14 @@ struct EncodeOptions {
   int tiffCompression = kTiffNone;
 };
 
+// Where the streaming writers (JPEG, PNG) put their bytes as they make them.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // False when the bytes could not be taken; the writer then fails.
+  virtual bool Append(const void* data, size_t length) noexcept = 0;
+};
+
 // The format identifier for a file extension (without the dot, any case):
 // bmp 1, gif 2, jpg/jpeg/jpe 3, png 4, tif/tiff 6; 0 for anything else.
 int FormatFromExtension(const QString& extension);

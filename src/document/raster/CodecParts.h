@@ -15,8 +15,8 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
 DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
 
 bool EncodeGif(const ImageRows& rows, std::vector<uint8_t>& bytes);
-bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes);
-bool EncodePng(const ImageRows& rows, std::vector<uint8_t>& bytes);
+bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& out);
+bool EncodePng(const ImageRows& rows, ByteSink& out);
 bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 
 // Appends bytes, false when memory is short (never throws).
@@ -28,6 +28,11 @@ inline bool AppendBytes(std::vector<uint8_t>& out, const void* data, size_t leng
   } catch (...) {
     return false;
   }
+}
+
+// Appends bytes to a sink, false when it cannot take them (never throws).
+inline bool AppendBytes(ByteSink& out, const void* data, size_t length) noexcept {
+  return out.Append(data, length);
 }
 
 }  // namespace lumaro::codec

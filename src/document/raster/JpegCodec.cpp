@@ -84,10 +84,10 @@ DecodeResult DecodeBody(jpeg_decompress_struct& cinfo, RasterImage& image, int64
   return DecodeResult::Ok;
 }
 
-// A destination that appends to a byte vector.
+// A destination that hands full buffers to a byte sink.
 struct VectorDestination {
   jpeg_destination_mgr pub;
-  std::vector<uint8_t>* out;
+  ByteSink* out;
   JOCTET buffer[16384];
 };
 
@@ -160,7 +160,7 @@ DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, in
   return result;
 }
 
-bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
+bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& bytes) {
   jpeg_compress_struct cinfo;
   ErrorManager err;
   VectorDestination dest;
@@ -172,7 +172,6 @@ bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, std::vector
   dest.out = &bytes;
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
-    bytes.clear();
     return false;
   }
   jpeg_create_compress(&cinfo);

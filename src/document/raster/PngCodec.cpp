@@ -4,6 +4,7 @@
 #include <csetjmp>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "document/raster/CodecParts.h"
 
@@ -24,7 +25,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  auto* out = static_cast<ByteSink*>(png_get_io_ptr(png));
   if (!AppendBytes(*out, data, length)) png_error(png, "out of memory");
 }
 void FlushNothing(png_structp) {}
@@ -62,6 +63,10 @@ DecodeResult DecodeBody(png_structp png, png_infop info, RasterImage& image, int
 void EncodeBody(png_structp png, png_infop info, const ImageRows& rows) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The Sub filter on every row with run-length deflate: files about the size
+  // that adaptive filtering with full deflate gives, at a fraction of the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   png_set_bgr(png);
   for (int y = 0; y < rows.height; ++y) png_write_row(png, rows.RowFromTop(y));
@@ -99,7 +104,7 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
   return result;
 }
 
-bool EncodePng(const ImageRows& rows, std::vector<uint8_t>& bytes) {
+bool EncodePng(const ImageRows& rows, ByteSink& bytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -109,7 +114,6 @@ bool EncodePng(const ImageRows& rows, std::vector<uint8_t>& bytes) {
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    bytes.clear();
     return false;
   }
   png_set_write_fn(png, &bytes, WriteToVector, FlushNothing);

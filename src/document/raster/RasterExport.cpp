@@ -73,22 +73,37 @@ int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int
 
 }  // namespace
 
+bool ExportStreamsRows(int formatCode) {
+  return formatCode == kExportJpeg || formatCode == kExportTiff || formatCode == kExportPng;
+}
+
+int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
+                     int tiffCompression) {
+  if (!rows.HasRows() || rows.width <= 0 || rows.height <= 0 || rows.bitsPerPixel != 24) return 0;
+  switch (formatCode) {
+    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex);
+    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression);
+    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}) ? 1 : 0;
+    default: break;
+  }
+  // The BMP writer and the GIF palette builder work on the whole buffer.
+  if (!rows.data || rows.topDown != !ExportRowsBottomUp(formatCode, qualityIndex)) return 0;
+  switch (formatCode) {
+    case kExportBmp: {
+      std::vector<uint8_t> bytes;
+      if (!EncodeOwnBmp(rows.data, rows.width, rows.height, bytes)) return 0;
+      return WriteBytes(path, bytes);
+    }
+    case kExportGif: return ExportGif(path, rows);
+    default: return 0;
+  }
+}
+
 int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
                  int tiffCompression) {
   if (!buffer || width <= 0 || height <= 0) return 0;
   const ImageRows rows = Rows24(buffer, width, height, ExportRowsBottomUp(formatCode, qualityIndex));
-  switch (formatCode) {
-    case kExportBmp: {
-      std::vector<uint8_t> bytes;
-      if (!EncodeOwnBmp(buffer, width, height, bytes)) return 0;
-      return WriteBytes(path, bytes);
-    }
-    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex);
-    case kExportGif: return ExportGif(path, rows);
-    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression);
-    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}) ? 1 : 0;
-    default: return 0;
-  }
+  return ExportRasterRows(path, rows, formatCode, qualityIndex, tiffCompression);
 }
 
 }  // namespace lumaro

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "document/raster/RasterImage.h"
+
 namespace lumaro {
 
 // Format codes of the writer dispatch.
@@ -23,5 +25,19 @@ bool ExportRowsBottomUp(int formatCode, int qualityIndex);
 // "程序内部出现错误! 1001" when the GIF's 8-bit picture cannot be made.
 int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
                  int tiffCompression);
+
+}  // namespace lumaro
+
+namespace lumaro {
+
+// True for the formats whose writers can take rows made on request
+// (ImageRows::source) instead of a whole flattened buffer: JPEG, TIFF, PNG.
+bool ExportStreamsRows(int formatCode);
+
+// ExportRaster for 24-bit rows given as ImageRows (a buffer in either order,
+// or rows made on request for the formats ExportStreamsRows names). The file
+// written is the same as ExportRaster's for the same pixels.
+int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
+                     int tiffCompression);
 
 }  // namespace lumaro

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumaro {
@@ -53,9 +54,16 @@ struct ImageRows {
   int64_t stride = 0;
   bool topDown = false;
   const uint8_t* palette = nullptr;  // 8-bit only: 256 entries blue, green, red, 0
+  // Rows made on request instead of a whole buffer (data stays null): the
+  // pointer returned for row y, counted from the top, stays valid until the
+  // next call. Writers ask for the rows top to bottom.
+  std::function<const uint8_t*(int)> source;
+
+  bool HasRows() const { return data != nullptr || static_cast<bool>(source); }
 
   // Row y counted from the top of the picture.
   const uint8_t* RowFromTop(int y) const {
+    if (source) return source(y);
     const int64_t index = topDown ? y : (height - 1 - y);
     return data + index * stride;
   }
