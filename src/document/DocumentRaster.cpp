@@ -1,5 +1,6 @@
 #include "document/DocumentRaster.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -28,20 +29,32 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
     ShowMessage(QStringLiteral("不能打开文件!"));
     return 0;
   }
+  // The rows are written a band at a time, each band mapped once.
+  constexpr int kBandRows = 128;
   const int width = base->width;
-  for (int row = 0; row < base->height; ++row) {
-    StoreView view = base->MapRow(row);
-    const uint8_t* source = import_->Row(row);
-    if (!view || !source) {
+  const uint64_t stride = base->Stride();
+  for (int first = 0; first < base->height; first += kBandRows) {
+    const int count = std::min(kBandRows, base->height - first);
+    StoreView band = StoreView::OfBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * uint64_t(first),
+                                        stride * uint64_t(count));
+    if (!band) {
       import_->Release();
       return 0;
     }
-    uint8_t* out = view.data();
-    for (int x = 0; x < width; ++x) {
-      out[4 * x] = source[3 * x];
-      out[4 * x + 1] = source[3 * x + 1];
-      out[4 * x + 2] = source[3 * x + 2];
-      out[4 * x + 3] = 100;
+    band.WillWriteAll();
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* source = import_->Row(first + i);
+      if (!source) {
+        import_->Release();
+        return 0;
+      }
+      uint8_t* out = band.data() + stride * uint64_t(i);
+      for (int x = 0; x < width; ++x) {
+        out[4 * x] = source[3 * x];
+        out[4 * x + 1] = source[3 * x + 1];
+        out[4 * x + 2] = source[3 * x + 2];
+        out[4 * x + 3] = 100;
+      }
     }
   }
   import_->Release();

@@ -73,6 +73,17 @@ class LinuxMappedFile final : public MappedFile {
     if (!base_ && address) ::munmap(address, length);
   }
 
+  void WillWrite(uint8_t* address, size_t length) override {
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it, which is harmless
+#endif
+    if (!address || length == 0) return;
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
+    const size_t span = length + (reinterpret_cast<uintptr_t>(address) - start);
+    (void)::madvise(reinterpret_cast<void*>(start), span, MADV_POPULATE_WRITE);
+  }
+
   int Flush(uint8_t* address, size_t length) override {
     if (!address || length == 0) return 0;
     const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));

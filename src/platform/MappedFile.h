@@ -23,6 +23,9 @@ class MappedFile {
   virtual void Unmap(uint8_t* address, size_t length) = 0;
   // Writes the mapped bytes to disk. 0 or an errno value.
   virtual int Flush(uint8_t* address, size_t length) = 0;
+  // A hint that every byte of the mapped range is about to be written: the
+  // system may set up its pages at once instead of one fault at a time.
+  virtual void WillWrite(uint8_t* /*address*/, size_t /*length*/) {}
 };
 
 }  // namespace lumaro

@@ -60,6 +60,10 @@ StoreView& StoreView::operator=(StoreView&& other) noexcept {
   return *this;
 }
 
+void StoreView::WillWriteAll() const {
+  if (file_ && data_) file_->WillWrite(data_, size_);
+}
+
 int StoreView::Flush() {
   if (!file_ || !view_) return 0;
   return file_->Flush(view_, viewLength_) == 0 ? 1 : 0;

@@ -30,6 +30,8 @@ class StoreView {
 
   // Writes the viewed bytes to disk. 1 on success.
   int Flush();
+  // A hint that the caller writes every viewed byte next (pages are set up at once).
+  void WillWriteAll() const;
   void Release();
 
  private:

@@ -40,6 +40,20 @@ bool AtomicFileWriter::Write(const void* data, size_t size) noexcept {
   }
 }
 
+bool AtomicFileWriter::Seek(uint64_t position) noexcept {
+  if (failed_ || !file_->isOpen() || position > uint64_t{1} << 40) return false;
+  try {
+    if (!file_->seek(static_cast<qint64>(position))) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  } catch (...) {
+    failed_ = true;
+    return false;
+  }
+}
+
 bool AtomicFileWriter::Commit() {
   if (failed_ || !file_->isOpen() || !file_->flush()) {
     Cancel();

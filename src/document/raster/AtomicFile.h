@@ -25,6 +25,8 @@ class AtomicFileWriter {
 
   bool Open();
   bool Write(const void* data, size_t size) noexcept;
+  // Moves to a byte position of the temporary file for the next Write.
+  bool Seek(uint64_t position) noexcept;
   bool Commit();
   void Cancel();
 

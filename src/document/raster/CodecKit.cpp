@@ -95,6 +95,7 @@ class AtomicFileSink final : public ByteSink {
  public:
   explicit AtomicFileSink(AtomicFileWriter& file) : file_(file) {}
   bool Append(const void* data, size_t length) noexcept override { return file_.Write(data, length); }
+  bool Seek(uint64_t position) noexcept override { return file_.Seek(position); }
 
  private:
   AtomicFileWriter& file_;
@@ -119,14 +120,21 @@ bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options
 }
 
 bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options) {
-  if (format == kCodecJpeg || format == kCodecPng) {
+  if (format == kCodecJpeg || format == kCodecPng || format == kCodecTiff) {
     // Streamed: the encoded file is never held in memory as a whole.
     if (!RowsFitFormat(rows, format)) return false;
     AtomicFileWriter file(path);
     if (!file.Open()) return false;
     AtomicFileSink sink(file);
-    const bool ok = format == kCodecJpeg ? codec::EncodeJpeg(rows, options, sink) : codec::EncodePng(rows, sink);
-    return ok ? file.Commit() : (file.Cancel(), false);
+    bool ok = false;
+    if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
+    else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
+    else ok = codec::EncodeTiff(rows, options, sink);
+    if (!ok) {
+      file.Cancel();
+      return false;
+    }
+    return file.Commit();
   }
   std::vector<uint8_t> bytes;
   if (!EncodeImage(rows, format, options, bytes)) return false;

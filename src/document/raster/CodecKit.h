@@ -32,12 +32,15 @@ struct EncodeOptions {
   int tiffCompression = kTiffNone;
 };
 
-// Where the streaming writers (JPEG, PNG) put their bytes as they make them.
+// Where the streaming writers (JPEG, PNG, TIFF) put their bytes as they make them.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   // False when the bytes could not be taken; the writer then fails.
   virtual bool Append(const void* data, size_t length) noexcept = 0;
+  // Moves to a byte position for the next Append (the TIFF writer goes back
+  // to its header); false when the sink cannot.
+  virtual bool Seek(uint64_t /*position*/) noexcept { return false; }
 };
 
 // The format identifier for a file extension (without the dot, any case):

@@ -18,6 +18,7 @@ bool EncodeGif(const ImageRows& rows, std::vector<uint8_t>& bytes);
 bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& out);
 bool EncodePng(const ImageRows& rows, ByteSink& out);
 bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes);
+bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, ByteSink& out);
 
 // Appends bytes, false when memory is short (never throws).
 inline bool AppendBytes(std::vector<uint8_t>& out, const void* data, size_t length) noexcept {

@@ -10,7 +10,7 @@ bool RasterImage::Allocate(int w, int h, int bits, int64_t pixelCap) {
   if (static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelCap) return false;
   const int64_t rowBytes = RowStride(w, bits);
   try {
-    pixels.assign(static_cast<size_t>(rowBytes * h), 0);
+    pixels.resize(static_cast<size_t>(rowBytes * h));  // zero
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -22,7 +22,7 @@ bool RasterImage::Allocate(int w, int h, int bits, int64_t pixelCap) {
 }
 
 void RasterImage::Clear() {
-  std::vector<uint8_t>().swap(pixels);
+  PixelBytes().swap(pixels);
   width = height = 0;
   bitsPerPixel = 24;
   stride = 0;

@@ -5,10 +5,45 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace lumaro {
+
+// Pixel buffers come from calloc: the system hands out large blocks as fresh
+// zero pages, so sizing a buffer does not write every byte once more. Bytes
+// are still zero until written.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  // Value-initialising a new element leaves calloc's zero in place.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+using PixelBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 // The largest image any reader accepts, checked from the header before any
 // pixel memory is allocated.
@@ -28,7 +63,7 @@ struct RasterImage {
   int height = 0;
   int bitsPerPixel = 24;
   int64_t stride = 0;
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
   // 8-bit images: blue, green, red, 0 per entry; colourCount entries are used.
   std::array<uint8_t, 1024> palette{};
   int colourCount = 0;

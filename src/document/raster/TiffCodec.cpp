@@ -16,7 +16,9 @@ constexpr tmsize_t kMinLibraryAlloc = tmsize_t{64} << 20;
 
 struct MemoryFile {
   const uint8_t* readData = nullptr;   // reading
-  std::vector<uint8_t>* out = nullptr;  // writing
+  std::vector<uint8_t>* out = nullptr;  // writing into memory
+  ByteSink* sink = nullptr;             // writing into a sink that can seek
+  uint64_t sinkPosition = 0;
   uint64_t size = 0;
   uint64_t position = 0;
   bool failed = false;
@@ -25,6 +27,7 @@ struct MemoryFile {
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t length) {
   auto* file = static_cast<MemoryFile*>(handle);
   if (length <= 0 || file->position >= file->size) return 0;
+  if (!file->readData && !file->out) return 0;  // a sink cannot be read back
   const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(length), file->size - file->position);
   const uint8_t* source = file->readData ? file->readData : file->out->data();
   std::memcpy(buffer, source + file->position, n);
@@ -34,7 +37,22 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t length) {
 
 tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t length) {
   auto* file = static_cast<MemoryFile*>(handle);
-  if (!file->out || length < 0) return -1;
+  if (length < 0) return -1;
+  if (file->sink) {
+    if (file->sinkPosition != file->position && !file->sink->Seek(file->position)) {
+      file->failed = true;
+      return -1;
+    }
+    if (!file->sink->Append(buffer, static_cast<size_t>(length))) {
+      file->failed = true;
+      return -1;
+    }
+    file->position += static_cast<uint64_t>(length);
+    file->sinkPosition = file->position;
+    file->size = std::max<uint64_t>(file->size, file->position);
+    return length;
+  }
+  if (!file->out) return -1;
   const uint64_t end = file->position + static_cast<uint64_t>(length);
   try {
     if (end > file->out->size()) file->out->resize(end);
@@ -90,6 +108,8 @@ TIFF* OpenMemory(MemoryFile& file, const char* mode, tmsize_t maxAlloc) {
   return tif;
 }
 
+bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions& options);
+
 }  // namespace
 
 DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
@@ -133,11 +153,31 @@ DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, in
 }
 
 bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
+  MemoryFile file;
+  file.out = &bytes;
+  if (!EncodeTiffInto(file, rows, options)) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(file.size));
+  return true;
+}
+
+bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, ByteSink& out) {
+  MemoryFile file;
+  file.sink = &out;
+  return EncodeTiffInto(file, rows, options);
+}
+
+}  // namespace lumaro::codec
+
+namespace lumaro::codec {
+namespace {
+
+bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions& options) {
   const int compression = options.tiffCompression;
   if (compression != kTiffNone && compression != kTiffLzw && compression != kTiffZip && compression != kTiffJpeg)
     return false;
-  MemoryFile file;
-  file.out = &bytes;
   TIFF* tif = OpenMemory(file, "w", 0);
   if (!tif) return false;
   const uint32_t width = static_cast<uint32_t>(rows.width);
@@ -173,12 +213,8 @@ bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, std::vector
   }
   if (ok) ok = TIFFWriteDirectory(tif) == 1;
   TIFFClose(tif);
-  if (!ok || file.failed) {
-    bytes.clear();
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(file.size));
-  return true;
+  return ok && !file.failed;
 }
 
+}  // namespace
 }  // namespace lumaro::codec
