@@ -6,11 +6,11 @@
 
 #include "app/FrameServices.h"
 #include "document/DocumentNames.h"
+#include "document/FlattenPipeline.h"
 #include "document/raster/RasterExport.h"
 #include "document/raster/RasterImport.h"
 #include "layers/LayerBuffer.h"
 #include "layers/LayerManager.h"
-#include "layers/StackComposite.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -29,19 +29,21 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
     ShowMessage(QStringLiteral("不能打开文件!"));
     return 0;
   }
-  // The rows are written a band at a time, each band mapped once.
-  constexpr int kBandRows = 128;
+  // The rows are converted a band at a time into a small buffer that is then
+  // copied into the layer's block: the fresh pages of the scratch file are
+  // filled once, never zeroed first.
+  constexpr int kBandRows = 32;
   const int width = base->width;
   const uint64_t stride = base->Stride();
+  std::vector<uint8_t> band;
+  try {
+    band.resize(stride * uint64_t(std::min(kBandRows, base->height)));
+  } catch (const std::bad_alloc&) {
+    import_->Release();
+    return 0;
+  }
   for (int first = 0; first < base->height; first += kBandRows) {
     const int count = std::min(kBandRows, base->height - first);
-    StoreView band = StoreView::OfBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * uint64_t(first),
-                                        stride * uint64_t(count));
-    if (!band) {
-      import_->Release();
-      return 0;
-    }
-    band.WillWriteAll();
     for (int i = 0; i < count; ++i) {
       const uint8_t* source = import_->Row(first + i);
       if (!source) {
@@ -55,6 +57,11 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
         out[4 * x + 2] = source[3 * x + 2];
         out[4 * x + 3] = 100;
       }
+    }
+    if (StoreView::WriteToBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * uint64_t(first),
+                                band.data(), stride * uint64_t(count)) != 1) {
+      import_->Release();
+      return 0;
     }
   }
   import_->Release();
@@ -76,27 +83,18 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
   }
   if (width <= 0 || height <= 0) return 0;
   if (ExportStreamsRows(code)) {
-    // The writer asks for the rows top to bottom; each is flattened on white
-    // when it is asked for, so the whole picture is never held in memory.
-    StackComposer composer(layers.Store(), layers.Layers());
-    composer.SetColumns(0, width);
-    std::vector<uint8_t> row;
-    try {
-      row.resize(layer_buffer::Stride(width, 24));
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    // The writer asks for the rows top to bottom; they are flattened on white
+    // a band ahead of it on a second thread, so the whole picture is never
+    // held in memory.
+    FlattenPipeline pipeline(layers, width, height);
+    if (!pipeline.Ready()) return 0;
     ImageRows rows;
     rows.width = width;
     rows.height = height;
     rows.bitsPerPixel = 24;
-    rows.stride = int64_t(row.size());
+    rows.stride = int64_t(layer_buffer::Stride(width, 24));
     rows.topDown = true;
-    rows.source = [&composer, &row, height](int y) -> const uint8_t* {
-      if (y < 0 || y >= height) return nullptr;
-      composer.ComposeRowOnWhite(y, row.data(), 3);
-      return row.data();
-    };
+    rows.source = [&pipeline](int y) { return pipeline.Row(y); };
     return ExportRasterRows(path, rows, code, qualityIndex, tiffCompression);
   }
   const uint64_t bytes = layer_buffer::Stride(width, 24) * uint64_t(height);

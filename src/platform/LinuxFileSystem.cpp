@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <cerrno>
+#include <algorithm>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -73,15 +75,19 @@ class LinuxMappedFile final : public MappedFile {
     if (!base_ && address) ::munmap(address, length);
   }
 
-  void WillWrite(uint8_t* address, size_t length) override {
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it, which is harmless
-#endif
-    if (!address || length == 0) return;
-    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
-    const size_t span = length + (reinterpret_cast<uintptr_t>(address) - start);
-    (void)::madvise(reinterpret_cast<void*>(start), span, MADV_POPULATE_WRITE);
+  int WriteAt(uint64_t offset, const uint8_t* data, size_t length) override {
+    while (length > 0) {
+      const ssize_t done = ::pwrite(fd_, data, std::min<size_t>(length, size_t{1} << 30), static_cast<off_t>(offset));
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (done == 0) return EIO;
+      data += done;
+      offset += static_cast<uint64_t>(done);
+      length -= static_cast<size_t>(done);
+    }
+    return 0;
   }
 
   int Flush(uint8_t* address, size_t length) override {

@@ -23,9 +23,10 @@ class MappedFile {
   virtual void Unmap(uint8_t* address, size_t length) = 0;
   // Writes the mapped bytes to disk. 0 or an errno value.
   virtual int Flush(uint8_t* address, size_t length) = 0;
-  // A hint that every byte of the mapped range is about to be written: the
-  // system may set up its pages at once instead of one fault at a time.
-  virtual void WillWrite(uint8_t* /*address*/, size_t /*length*/) {}
+  // Copies length bytes into the file at offset without a mapping (fresh
+  // pages are then filled once instead of being zeroed first). 0 or an errno
+  // value; files that cannot do it return ENOSYS and the caller maps instead.
+  virtual int WriteAt(uint64_t /*offset*/, const uint8_t* /*data*/, size_t /*length*/) { return 38; }
 };
 
 }  // namespace lumaro

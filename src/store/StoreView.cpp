@@ -1,5 +1,7 @@
 #include "store/StoreView.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace lumaro {
@@ -23,6 +25,21 @@ StoreView StoreView::OfBlock(FileDynamicStore& store, BlockId id, uint64_t from,
   const BlockRange range = store.GetBlockRange(id);
   if (range.size == 0 || from > range.size || length > range.size - from) return StoreView();
   return StoreView(store, uint64_t{range.offset} + from, length);
+}
+
+int StoreView::WriteToBlock(FileDynamicStore& store, BlockId id, uint64_t from, const uint8_t* data,
+                            uint64_t length) {
+  const BlockRange range = store.GetBlockRange(id);
+  if (range.size == 0 || !data || from > range.size || length > range.size - from) return 0;
+  if (length == 0) return 1;
+  const uint64_t offset = uint64_t{range.offset} + from;
+  const uint64_t fileSize = store.ViewableSize();
+  if (!store.IsOpen() || offset > fileSize || length > fileSize - offset) return 0;
+  if (length <= SIZE_MAX && store.GetFileHandle()->WriteAt(offset, data, size_t(length)) == 0) return 1;
+  StoreView view(store, offset, length);
+  if (!view) return 0;
+  std::memcpy(view.data(), data, size_t(length));
+  return 1;
 }
 
 StoreView StoreView::WholeBlock(FileDynamicStore& store, BlockId id) {
@@ -58,10 +75,6 @@ StoreView& StoreView::operator=(StoreView&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
   }
   return *this;
-}
-
-void StoreView::WillWriteAll() const {
-  if (file_ && data_) file_->WillWrite(data_, size_);
 }
 
 int StoreView::Flush() {

@@ -16,6 +16,9 @@ class StoreView {
   // The bytes [from, from + length) of a block's payload.
   static StoreView OfBlock(FileDynamicStore& store, BlockId id, uint64_t from, uint64_t length);
   // A block's whole payload.
+  // Copies length bytes into block id at from (bounded by the block like
+  // OfBlock). Cheaper than a view for filling fresh pages. 1 on success.
+  static int WriteToBlock(FileDynamicStore& store, BlockId id, uint64_t from, const uint8_t* data, uint64_t length);
   static StoreView WholeBlock(FileDynamicStore& store, BlockId id);
 
   ~StoreView();
@@ -30,8 +33,6 @@ class StoreView {
 
   // Writes the viewed bytes to disk. 1 on success.
   int Flush();
-  // A hint that the caller writes every viewed byte next (pages are set up at once).
-  void WillWriteAll() const;
   void Release();
 
  private:
