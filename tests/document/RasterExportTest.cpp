@@ -166,7 +166,7 @@ TEST_F(RasterExportTest, GifWithAtMost256ColoursIsExact) {
     SCOPED_TRACE(colours);
     TestPicture picture = testing::FewColours(37, 19, colours, true);
     RasterImage indexed;
-    ASSERT_TRUE(MakePaletteImage(ImageRows{picture.bytes.data(), 37, 19, 24, picture.stride, false, nullptr}, indexed));
+    ASSERT_TRUE(MakePaletteImage(ImageRows{picture.bytes.data(), 37, 19, 24, picture.stride, false, nullptr, {}}, indexed));
     EXPECT_EQ(indexed.colourCount, colours);
     for (int i = colours; i < 256; ++i) EXPECT_EQ(indexed.palette[4 * i] | indexed.palette[4 * i + 1] | indexed.palette[4 * i + 2], 0);
     ASSERT_EQ(ExportRaster(Path("few.gif"), picture.bytes.data(), 37, 19, kExportGif, 8, kTiffNone), 1);
@@ -177,7 +177,7 @@ TEST_F(RasterExportTest, GifWithAtMost256ColoursIsExact) {
 TEST_F(RasterExportTest, GifWithManyColoursKeeps256AndStaysClose) {
   TestPicture picture = testing::Gradient(64, 64, true);
   RasterImage indexed;
-  ASSERT_TRUE(MakePaletteImage(ImageRows{picture.bytes.data(), 64, 64, 24, picture.stride, false, nullptr}, indexed));
+  ASSERT_TRUE(MakePaletteImage(ImageRows{picture.bytes.data(), 64, 64, 24, picture.stride, false, nullptr, {}}, indexed));
   EXPECT_LE(indexed.colourCount, 256);
   EXPECT_GT(indexed.colourCount, 64);
   // Every pixel takes the nearest palette entry.

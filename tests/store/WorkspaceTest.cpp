@@ -67,6 +67,28 @@ TEST_F(WorkspaceTest, EnsureWorkBufferGrowsOnlyAndZeroFills) {
   EXPECT_EQ(store.GetUsedCount(), 1u);
 }
 
+TEST_F(WorkspaceTest, OnDemandWorkBufferIsMadeByTheFirstStepThatAsks) {
+  // The editor: a document's reservation makes the WorkBuffer at once.
+  EXPECT_NE(workspace.ReserveWorkBuffer(100, 50), 0u);
+  EXPECT_EQ(workspace.WorkBufferCapacity(), 5000u);
+
+  // lumaro-cli: reservations only remember the largest size ...
+  Workspace cli{fs};
+  cli.workBufferOnDemand = true;
+  ASSERT_EQ(cli.Store().Open(QStringLiteral("/scratch/")), 1);
+  EXPECT_EQ(cli.ReserveWorkBuffer(300, 200), 0u);
+  EXPECT_EQ(cli.ReserveWorkBuffer(10, 10), 0u);
+  EXPECT_EQ(cli.Store().GetUsedCount(), 0u);
+  // ... and the first step that needs it gets at least that much, zero-filled.
+  const BlockId work = cli.EnsureWorkBuffer(20, 20);
+  ASSERT_NE(work, 0u);
+  EXPECT_EQ(cli.WorkBufferCapacity(), 60000u);
+  StoreView view = StoreView::WholeBlock(cli.Store(), work);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(std::all_of(view.data(), view.data() + view.size(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(cli.EnsureWorkBuffer(20, 20), work);
+}
+
 TEST_F(WorkspaceTest, CleaningDropsEveryBlockButAFreshWorkBuffer) {
   FileDynamicStore& store = workspace.Store();
   workspace.EnsureWorkBuffer(100, 100);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "document/raster/CodecParts.h"
 
@@ -129,6 +130,7 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
   jpeg_start_compress(&cinfo, TRUE);
   for (int y = 0; y < rows.height; ++y) {
     JSAMPROW row = const_cast<JSAMPROW>(rows.RowFromTop(y));
+    if (!row) ERREXIT(&cinfo, JERR_BAD_BUFFER_MODE);  // a row source that gave out
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);

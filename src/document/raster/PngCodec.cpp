@@ -69,7 +69,11 @@ void EncodeBody(png_structp png, png_infop info, const ImageRows& rows) {
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   png_set_bgr(png);
-  for (int y = 0; y < rows.height; ++y) png_write_row(png, rows.RowFromTop(y));
+  for (int y = 0; y < rows.height; ++y) {
+    const uint8_t* row = rows.RowFromTop(y);
+    if (!row) png_error(png, "missing row");  // a row source that gave out
+    png_write_row(png, row);
+  }
   png_write_end(png, info);
 }
 

@@ -204,6 +204,10 @@ bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions
   }
   for (int y = 0; ok && y < rows.height; ++y) {
     const uint8_t* source = rows.RowFromTop(y);
+    if (!source) {
+      ok = false;
+      break;
+    }
     for (uint32_t x = 0; x < width; ++x) {
       row[3 * x] = source[3 * x + 2];
       row[3 * x + 1] = source[3 * x + 1];
