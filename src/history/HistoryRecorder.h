@@ -3,8 +3,11 @@
 // a change has been made, and dissolving the link groups of the layers the
 // history holds. The history itself implements it; tests use a recording fake.
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "layers/LayerType.h"
 
 namespace lumaro {
 
@@ -35,6 +38,31 @@ enum HistoryCode : int {
   kStepMerge = 22,
 };
 
+// One layer of a linked move: its id, the position before the change (pixel
+// layers x, y; text layers textX, textY) or, for curve layers, the offset
+// applied; and the layer.
+struct MoveEntry {
+  int id = 0;
+  int x = 0;
+  int y = 0;
+  LayerPtr layer;
+};
+
+// A layer absorbed by a merge and the list index it had.
+struct MergeSource {
+  LayerPtr layer;
+  int index = 0;
+};
+
+// What a curve edit changed: the curve as it was before (the new one is read
+// from the layer when the step is recorded).
+struct CurveBefore {
+  std::vector<CurveAnchor> anchors;
+  int closed = 0;
+  int filled = 0;
+  uint32_t color = 0;
+};
+
 // Values some codes carry besides the layer and the index.
 struct StepExtras {
   int oldX = 0;  // move steps: the other position
@@ -43,11 +71,14 @@ struct StepExtras {
   int steps = 0;       // move up / down: places moved
   int width = 0;       // open and geometry steps: a canvas size
   int height = 0;
+  std::vector<MoveEntry> moveEntries;     // linked moves
+  std::vector<MergeSource> mergeSources;  // merges: the absorbed layers
+  CurveBefore curveBefore;                // curve edits
 };
 
 struct HistoryStep {
   LayerPtr layer;                   // the layer the step concerns (the old object for replacements)
-  std::vector<LayerPtr> layerList;  // further layers (geometry and merge steps)
+  std::vector<LayerPtr> layerList;  // open: the document's layers; geometry: the previous ones
   int code = 0;
   int index = 0;
   QString name;  // empty: the code's own label

@@ -18,12 +18,6 @@
 
 namespace lumaro {
 
-// A layer absorbed by a merge and the list index it had.
-struct MergeSource {
-  LayerPtr layer;
-  int index = 0;
-};
-
 class LayerManager {
  public:
   LayerManager(FileDynamicStore& store, LayerHost& host, HistoryRecorder* history = nullptr);
@@ -35,6 +29,7 @@ class LayerManager {
   void Reset();
   void SetHistory(HistoryRecorder* history) { history_ = history; }
   void SetRenderer(LayerRenderer* renderer) { renderer_ = renderer ? renderer : &noRenderer_; }
+  LayerRenderer& Renderer() { return *renderer_; }
   FileDynamicStore& Store() { return store_; }
   LayerHost& Host() { return host_; }
 
@@ -58,6 +53,13 @@ class LayerManager {
   int HitTestLayers(int viewX, int viewY);
   // Puts a layer into the list at index (0 = bottom, count = top).
   void InsertLayer(int index, LayerPtr layer);
+  // Installs mask as the selection (none removes it) and hands back the one it replaces.
+  LayerPtr InstallSelection(LayerPtr mask) {
+    LayerPtr old = std::move(selectionMask);
+    selectionMask = std::move(mask);
+    hasSelection = selectionMask ? 1 : 0;
+    return old;
+  }
 
   // --- Making layers ---
   // A new record with the next id, allocated with the given type, size and

@@ -1,0 +1,437 @@
+// Recording states, dropping them, jumping between rows and the start view.
+#include "history/History.h"
+
+#include <utility>
+
+#include "history/CurveEditData.h"
+#include "layers/LayerManager.h"
+#include "platform/MessagePrompt.h"
+
+namespace lumaro {
+namespace {
+
+// Pauses the display worker for as long as it lives.
+class PauseGuard {
+ public:
+  explicit PauseGuard(RenderPause& pause) : pause_(pause) { pause_.Pause(); }
+  ~PauseGuard() { pause_.Resume(); }
+  PauseGuard(const PauseGuard&) = delete;
+  PauseGuard& operator=(const PauseGuard&) = delete;
+
+ private:
+  RenderPause& pause_;
+};
+
+class WaitGuard {
+ public:
+  explicit WaitGuard(HistoryHost& host) : host_(host) { host_.BeginWaitCursor(); }
+  ~WaitGuard() { host_.EndWaitCursor(); }
+  WaitGuard(const WaitGuard&) = delete;
+  WaitGuard& operator=(const WaitGuard&) = delete;
+
+ private:
+  HistoryHost& host_;
+};
+
+void ClearLinkCount(const LayerPtr& layer) {
+  if (layer) layer->linkCount = 0;
+}
+
+}  // namespace
+
+// --- LayerSnapshot ---
+
+LayerSnapshot LayerSnapshot::Of(const LayerPtr& layer) {
+  LayerSnapshot snapshot;
+  snapshot.layer = layer;
+  if (!layer || layer->type == LayerType::Empty) return snapshot;
+  snapshot.selected = layer->selected;
+  snapshot.visible = layer->visible;
+  snapshot.opacity = layer->opacity;
+  snapshot.x = layer->x;
+  snapshot.y = layer->y;
+  snapshot.bounds = layer->bounds;
+  return snapshot;
+}
+
+void LayerSnapshot::Restore() const {
+  if (!layer || layer->type == LayerType::Empty) return;
+  layer->selected = selected;
+  layer->visible = visible;
+  layer->opacity = opacity;
+  RestorePlace();
+}
+
+void LayerSnapshot::RestorePlace() const {
+  if (!layer || layer->type == LayerType::Empty) return;
+  layer->x = x;
+  layer->y = y;
+  layer->bounds = bounds;
+}
+
+// --- OwnedBlock ---
+
+OwnedBlock::~OwnedBlock() {
+  if (store_ && id_ != 0) store_->FreeBlock(id_);
+}
+
+OwnedBlock::OwnedBlock(OwnedBlock&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+OwnedBlock& OwnedBlock::operator=(OwnedBlock&& other) noexcept {
+  if (this != &other) {
+    if (store_ && id_ != 0) store_->FreeBlock(id_);
+    store_ = std::exchange(other.store_, nullptr);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+// --- Labels ---
+
+QString HistoryCodeLabel(int code, const Layer* layer) {
+  switch (code) {
+    case kStepOpen:
+      return QStringLiteral("打开图像文件");
+    case kStepNewLayer:
+      return QStringLiteral("新建图层");
+    case kStepDeleteLayer:
+      return QStringLiteral("删除图层");
+    case kStepDuplicate:
+      return QStringLiteral("复制图层");
+    case kStepMove:
+      return layer && layer->bitCount == 8 ? QStringLiteral("移动选区") : QStringLiteral("移动图层");
+    case kStepOpacity:
+      return QStringLiteral("设置图层不透明度");
+    case kStepMoveUp:
+      return QStringLiteral("上移图层");
+    case kStepMoveDown:
+      return QStringLiteral("下移图层");
+    case kStepReplace:
+    case kStepPatch:
+      return QStringLiteral("修改");
+    case kStepNewSelection:
+    case kStepModifySelection:
+      return QStringLiteral("SelectSection");
+    case kStepRemoveSelection:
+      return QStringLiteral("CancelSelectSection");
+    case kStepNewText:
+      return QStringLiteral("NewTextLayer");
+    case kStepModifyText:
+      return QStringLiteral("ModifyText");
+    case kStepNewCurve:
+      return QStringLiteral("新曲线图层");
+    case kStepModifyCurve:
+      return QStringLiteral("ModifyLineLayer");
+    case kStepMoveLinked:
+      return QStringLiteral("移动链接图层");
+    case kStepMerge:
+      return QStringLiteral("合并图层");
+    default:
+      return QString();
+  }
+}
+
+// --- History ---
+
+History::History(LayerManager& manager, HistoryHost& host) : manager_(manager), host_(host) {}
+
+History::~History() = default;
+
+int History::GetCurrentStateIndex() const {
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i]->current == 1) return int(i) + 1;
+  return -1;
+}
+
+QString History::RowName(int row) const {
+  if (row < 1 || row > GetStateCount()) return QString();
+  const HistoryState& state = StateAt(row);
+  return state.name.isEmpty() ? HistoryCodeLabel(state.code, state.layer.get()) : state.name;
+}
+
+void History::DropState(StatePtr state) {
+  if (!state) return;
+  if (state->code == kStepRemoveSelection && state->layer && manager_.savedSelection == state->layer)
+    manager_.savedSelection.reset();
+  if (state->layer && state->layer->id < 0) ShowInternalError(1011);
+  // The layers go with their last holder; the curve data block with the state.
+  state.reset();
+}
+
+void History::DropNewestAfter(int keep) {
+  while (int(states_.size()) > keep) {
+    StatePtr state = std::move(states_.back());
+    states_.pop_back();
+    DropState(std::move(state));
+  }
+}
+
+void History::DiscardRedoBranch() {
+  const int current = GetCurrentStateIndex();
+  if (current >= 1) DropNewestAfter(current);
+}
+
+void History::ReleaseParked() {
+  for (const LayerSnapshot& parked : parkedLayers)
+    if (parked.layer && (parked.layer->id < 1 || parked.layer->id > 99999)) ShowInternalError(1006);
+  parkedLayers.clear();
+  parkedAttributes.clear();
+  parkedSelection = LayerSnapshot();
+}
+
+std::unique_ptr<HistoryState> History::MakeState(HistoryStep& step) {
+  auto state = std::make_unique<HistoryState>();
+  state->layer = step.layer;
+  state->code = HistoryCode(step.code);
+  state->index = step.index;
+  state->serial = ++stateSerial;
+  state->name = step.name;
+  switch (step.code) {
+    case kStepOpen:
+      state->extraWidth = step.extras.width;
+      state->extraHeight = step.extras.height;
+      break;
+    case kStepMove:
+      state->oldX = step.extras.oldX;
+      state->oldY = step.extras.oldY;
+      break;
+    case kStepOpacity:
+      state->oldOpacity = step.extras.oldOpacity;
+      break;
+    case kStepMoveUp:
+    case kStepMoveDown:
+      state->steps = step.extras.steps;
+      break;
+    case kStepGeometry:
+      state->layerList = step.layerList;
+      state->extraWidth = step.extras.width;
+      state->extraHeight = step.extras.height;
+      break;
+    case kStepMoveLinked:
+      state->moveEntries = std::move(step.extras.moveEntries);
+      break;
+    case kStepMerge:
+      for (const MergeSource& source : step.extras.mergeSources) {
+        if (!source.layer) continue;
+        source.layer->mergeIndex = source.index;
+        state->layerList.push_back(source.layer);
+      }
+      break;
+    case kStepModifyCurve:
+      if (step.layer && step.layer->type == LayerType::Curve) {
+        state->visibleAtRecord = step.layer->visible;
+        FileDynamicStore& store = manager_.Store();
+        state->curveData = OwnedBlock(&store, WriteCurveEditData(store, step.extras.curveBefore, *step.layer));
+      }
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+void History::RecordStep(HistoryStep step) {
+  if (step.code != kStepModifyCurve) host_.DropCurveHandles();
+
+  if (startView == 1) {
+    ReleaseParked();
+    DropNewestAfter(0);
+    startView = 0;
+  } else {
+    DiscardRedoBranch();
+  }
+  if (states_.size() >= size_t(kMaxHistoryStates)) {
+    StatePtr oldest = std::move(states_.front());
+    states_.erase(states_.begin());
+    DropState(std::move(oldest));
+  }
+  if (!states_.empty()) host_.SetModified();
+
+  const bool coalescing = step.code == kStepMove || step.code == kStepOpacity || step.code == kStepMoveUp ||
+                          step.code == kStepMoveDown;
+  HistoryState* newest = states_.empty() ? nullptr : states_.back().get();
+  if (coalescing && newest && newest->code == step.code && newest->layer && step.layer &&
+      newest->layer->id == step.layer->id) {
+    if (step.code == kStepMoveUp || step.code == kStepMoveDown) {
+      newest->steps += step.extras.steps;
+      newest->index = step.index;
+    }
+  } else {
+    if (step.code == kStepOpen) {
+      startWidth = step.extras.width;
+      startHeight = step.extras.height;
+      startSelection = LayerSnapshot::Of(step.layer);
+      startLayers.clear();
+      for (const LayerPtr& layer : step.layerList) startLayers.push_back(LayerSnapshot::Of(layer));
+    }
+    StatePtr state = MakeState(step);
+    for (StatePtr& other : states_) other->current = 0;
+    state->current = 1;
+    states_.push_back(std::move(state));
+    if (states_.size() > 3) scrollOffset = 25 * int(states_.size()) - 75;
+  }
+  manager_.EnsureLinks();
+}
+
+void History::ClearHeldLinks() {
+  for (const StatePtr& state : states_) {
+    ClearLinkCount(state->layer);
+    for (const LayerPtr& layer : state->layerList) ClearLinkCount(layer);
+    for (const MoveEntry& entry : state->moveEntries) ClearLinkCount(entry.layer);
+  }
+  for (const LayerSnapshot& snapshot : startLayers) ClearLinkCount(snapshot.layer);
+  ClearLinkCount(startSelection.layer);
+  for (const LayerSnapshot& snapshot : parkedLayers) ClearLinkCount(snapshot.layer);
+  for (const LayerSnapshot& snapshot : parkedAttributes) ClearLinkCount(snapshot.layer);
+  ClearLinkCount(parkedSelection.layer);
+}
+
+void History::SetCanvas(int width, int height) {
+  LayerHost& layerHost = manager_.Host();
+  if (width != layerHost.CanvasWidth() || height != layerHost.CanvasHeight()) host_.SetCanvasSize(width, height);
+}
+
+void History::ReplaceList(std::vector<LayerPtr> layers) {
+  // Removing the bottom layer by its id always takes the bottom one.
+  while (manager_.GetLayerCount() > 0) manager_.RemoveLayer(manager_.Layers().front()->id);
+  for (LayerPtr& layer : layers)
+    if (layer) manager_.InsertLayer(manager_.GetLayerCount(), std::move(layer));
+}
+
+void History::EnterStartView() {
+  manager_.ClearLinks();
+  parkedSelection = LayerSnapshot::Of(manager_.selectionMask);
+  if (startSelection.layer) startSelection.RestorePlace();
+  manager_.InstallSelection(startSelection.layer);
+
+  parkedLayers.clear();
+  for (const LayerPtr& layer : manager_.Layers()) parkedLayers.push_back(LayerSnapshot::Of(layer));
+  parkedAttributes.clear();
+  std::vector<LayerPtr> start;
+  for (const LayerSnapshot& record : startLayers) {
+    if (!record.layer) continue;
+    parkedAttributes.push_back(LayerSnapshot::Of(record.layer));
+    record.Restore();
+    start.push_back(record.layer);
+  }
+  ReplaceList(std::move(start));
+
+  savedCanvasWidth = manager_.Host().CanvasWidth();
+  savedCanvasHeight = manager_.Host().CanvasHeight();
+  SetCanvas(startWidth, startHeight);
+  startView = 1;
+}
+
+void History::LeaveStartView() {
+  if (parkedSelection.layer) parkedSelection.RestorePlace();
+  manager_.InstallSelection(parkedSelection.layer);
+  for (const LayerSnapshot& attributes : parkedAttributes) attributes.Restore();
+  std::vector<LayerPtr> shown;
+  for (const LayerSnapshot& parked : parkedLayers) {
+    parked.Restore();
+    shown.push_back(parked.layer);
+  }
+  ReplaceList(std::move(shown));
+  SetCanvas(savedCanvasWidth, savedCanvasHeight);
+  parkedLayers.clear();
+  parkedAttributes.clear();
+  parkedSelection = LayerSnapshot();
+  startView = 0;
+}
+
+void History::JumpTo(int target, int refresh) {
+  if (target < 0 || target > GetStateCount()) return;
+  WaitGuard wait(host_);
+  {
+    // The renderer reads the list and the layers: keep it out for the whole jump.
+    PauseGuard pause(host_.DisplayPause());
+    if (target == 0) {
+      if (startView == 0) EnterStartView();
+    } else {
+      if (startView == 1) LeaveStartView();
+      const int current = GetCurrentStateIndex();
+      if (current == -1) {
+        ShowInternalError(1012);
+      } else {
+        for (int row = current; row > target; --row) Undo(*states_[row - 1]);
+        for (int row = current + 1; row <= target; ++row) Redo(*states_[row - 1]);
+        for (const StatePtr& state : states_) state->current = 0;
+        states_[target - 1]->current = 1;
+      }
+    }
+  }
+  FinishJump(refresh);
+}
+
+void History::FinishJump(int refresh) {
+  host_.RefreshHistoryPalette();
+  if (refresh == 1) host_.RefreshViews();
+  if (manager_.GetLayerCount() > 0) manager_.CheckLayerList();
+  manager_.EnsureLinks();
+  host_.AfterJump();
+}
+
+void History::DeleteCurrentState() {
+  const int current = GetCurrentStateIndex();
+  if (current < 1) return;
+  JumpTo(current - 1, 1);
+  // Every later state goes, and with the first one the start row alone remains.
+  DropNewestAfter(current - 1);
+  host_.RefreshHistoryPalette();
+}
+
+void History::ReleaseAll() {
+  {
+    PauseGuard pause(host_.DisplayPause());
+    if (startView == 1) {
+      if (!states_.empty())
+        LeaveStartView();
+      else
+        ReleaseParked();
+      startView = 0;
+    }
+  }
+  DropNewestAfter(0);
+  startLayers.clear();
+  startSelection = LayerSnapshot();
+  startWidth = startHeight = 0;
+}
+
+// --- The view's commands ---
+
+bool History::CanToggleUndo() const { return GetStateCount() > 1; }
+
+QString History::ToggleUndoText() const {
+  return GetCurrentStateIndex() == GetStateCount() ? QStringLiteral("撤消\tCtrl+Z") : QStringLiteral("重做\tCtrl+Z");
+}
+
+void History::ToggleUndo() {
+  if (host_.ToolBusy() || !CanToggleUndo()) return;
+  const int current = GetCurrentStateIndex();
+  const int count = GetStateCount();
+  if (current < 1) return;
+  JumpTo(current == count ? count - 1 : current + 1, 1);
+}
+
+bool History::CanStepBack() const { return GetCurrentStateIndex() > 1; }
+
+void History::StepBack() {
+  if (host_.ToolBusy() || !CanStepBack()) return;
+  JumpTo(GetCurrentStateIndex() - 1, 1);
+}
+
+bool History::CanStepForward() const {
+  const int current = GetCurrentStateIndex();
+  return current >= 1 && current < GetStateCount();
+}
+
+void History::StepForward() {
+  if (host_.ToolBusy() || !CanStepForward()) return;
+  JumpTo(GetCurrentStateIndex() + 1, 1);
+}
+
+QString History::StepBackText() { return QStringLiteral("向前\tCtrl+Shift+Z"); }
+QString History::StepForwardText() { return QStringLiteral("返回\tCtrl+Alt+Z"); }
+
+}  // namespace lumaro
