@@ -1,6 +1,7 @@
 #include "app/Workspace.h"
 
 #include "app/LookupTables.h"
+#include "document/display/CanvasRenderer.h"
 
 namespace lumaro {
 
@@ -10,6 +11,10 @@ Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
 }
 
 Workspace::~Workspace() { running.store(0); }
+
+void Workspace::BuildTileCache(int screenWidth, int screenHeight) {
+  canvasRenderer = std::make_unique<CanvasRenderer>(screenWidth, screenHeight);
+}
 
 BlockId Workspace::EnsureWorkBuffer(int width, int height) {
   if (width <= 0 || height <= 0) return workBuffer_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Workspace.h"
+#include "document/display/CanvasRenderer.h"
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
 #include "layers/LayerBuffer.h"
@@ -24,7 +25,11 @@ QString SaveFailedMessage() { return QStringLiteral("文件没有保存成功! �
 ImageDocument::ImageDocument(Workspace& workspace)
     : workspace_(workspace), history_([this] { dirty_ = 1; }), layers_(workspace.Store(), *this, &history_) {}
 
-ImageDocument::~ImageDocument() { CloseImage(); }
+ImageDocument::~ImageDocument() {
+  CloseImage();
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  EndRenderPause();
+}
 
 void ImageDocument::Reset() {
   hasImage_.store(0);
@@ -46,18 +51,6 @@ QString ImageDocument::Title() const { return path_.isEmpty() ? UntitledName(num
 
 void ImageDocument::WaitWhileBusy(const std::atomic<int>& flag) {
   while (flag.load() == 1) std::this_thread::sleep_for(kPauseStep);
-}
-
-void ImageDocument::PauseRendering() {
-  renderSuspended.store(1);
-  abortRender.store(1);
-  WaitWhileBusy(rendererBusy);
-}
-
-void ImageDocument::ResumeRendering() {
-  abortRender.store(0);
-  renderSuspended.store(0);
-  displayRequest.store(kFullRedraw);
 }
 
 void ImageDocument::Prepare(int number) {
@@ -218,6 +211,9 @@ void ImageDocument::CloseImage() {
   layers_.ClearAllLayers();
   layers_.Reset();
   Reset();
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  display.snapshot.reset();
+  EndRenderPause();
   workspace_.Store().Compact();
   workspace_.Store().CheckFile();
 }
