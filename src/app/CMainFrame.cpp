@@ -106,6 +106,15 @@ bool CMainFrame::Create() {
   setCentralWidget(mdi_);
 
   CreateMenus();
+  // The active document follows the active window.
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    for (QMdiSubWindow* other : mdi_->subWindowList())
+      if (auto* child = qobject_cast<CChildFrame*>(other); child && child->Document())
+        child->Document()->Image().active.store(other == window ? 1 : 0);
+    auto* child = qobject_cast<CChildFrame*>(window);
+    workspace_.activeDocument = child && child->Document() ? &child->Document()->Image() : nullptr;
+    UpdateDocumentCommands();
+  });
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     workspace_.applicationActive.store(state == Qt::ApplicationActive ? 1 : 0);
@@ -515,6 +524,10 @@ void CMainFrame::UpdateDocumentCommands() {
   const bool busy = workspace_.toolHost.IsBusy();
   for (int id : {int(kNewCommand), int(kOpenFileCommand), int(kOpenCommand)})
     if (QAction* action = Command(id)) action->setEnabled(!busy);
+  // Saving needs a document.
+  const bool document = ActiveDocument() != nullptr;
+  for (int id : {int(kSaveCommand), int(kSaveAsCommand)})
+    if (QAction* action = Command(id)) action->setEnabled(document);
 }
 
 void CMainFrame::UpdateRecentFiles() {

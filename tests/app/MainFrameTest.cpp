@@ -137,8 +137,8 @@ void MainFrameTest::menusCarryTheirCommands() {
   } commands[] = {
       {57600, u"新建(&N)\tCtrl+N", QKeySequence(Qt::CTRL | Qt::Key_N), true},
       {57601, u"打开(&O)...\tCtrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), true},
-      {57603, u"保存(&S)\tCtrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), true},
-      {57604, u"另存为(&A)...\tCtrl+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
+      {57603, u"保存(&S)\tCtrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // no document yet
+      {57604, u"另存为(&A)...\tCtrl+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false},
       {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), true},
       {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
       {57665, u"退出，并打开Lumaro主页。(&X)", QKeySequence(), true},

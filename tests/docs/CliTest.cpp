@@ -1,0 +1,134 @@
+// lumaro-cli end to end, in process: new, save, open, probe, info, and the
+// exit codes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include "TempDirectory.h"
+#include "document/CliRunner.h"
+
+namespace lumaro::testing {
+namespace {
+
+struct CliResult {
+  int code = 0;
+  QString out;
+  QString err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliResult Run(QStringList arguments) {
+    arguments.prepend(temp.Path() + QStringLiteral("scratch"));
+    arguments.prepend(QStringLiteral("--scratch"));
+    CliResult result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = RunCli(arguments, out, err);
+    out.flush();
+    err.flush();
+    return result;
+  }
+  QString File(const char* name) { return temp.Path() + QString::fromLatin1(name); }
+
+  // A 3 x 2 24-bit BMP: bottom row blue, green, red; top row black, white, grey.
+  QString WriteBmp() {
+    const int stride = 12;
+    QByteArray bytes(54 + 2 * stride, '\0');
+    auto put32 = [&](int at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = char(uint8_t(v >> (8 * i)));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, uint32_t(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 3);
+    put32(22, 2);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    const uint8_t bottom[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const uint8_t top[9] = {0, 0, 0, 255, 255, 255, 10, 20, 30};
+    for (int i = 0; i < 9; ++i) {
+      bytes[54 + i] = char(bottom[i]);
+      bytes[54 + stride + i] = char(top[i]);
+    }
+    const QString path = File("in.bmp");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  TempDirectory temp;
+};
+
+TEST_F(CliTest, NewSaveOpenProbeInfo) {
+  const QString png = File("white.png");
+  CliResult r = Run({"new", "64", "48", "save", png, "open", png, "probe", "63", "47", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+  const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QStringLiteral("255 255 255"));
+  const QJsonObject info = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+  EXPECT_EQ(info.value("width").toInt(), 64);
+  EXPECT_EQ(info.value("height").toInt(), 48);
+  EXPECT_EQ(info.value("resolution").toInt(), 2834);
+  EXPECT_EQ(info.value("dirty").toInt(), 0);
+  const QJsonArray layers = info.value("layers").toArray();
+  ASSERT_EQ(layers.size(), 1);
+  EXPECT_EQ(layers[0].toObject().value("type").toString(), QStringLiteral("pixel"));
+  EXPECT_EQ(layers[0].toObject().value("opacity").toInt(), 100);
+  EXPECT_EQ(info.value("history").toObject().value("rows").toArray().at(0).toString(), QStringLiteral("打开图像文件"));
+  EXPECT_EQ(info.value("history").toObject().value("current").toInt(), 0);
+}
+
+TEST_F(CliTest, LosslessFormatsKeepEveryPixel) {
+  const QString bmp = WriteBmp();
+  for (const char* name : {"out.png", "out.bmp", "out.gif", "out.tif"}) {
+    const QString path = File(name);
+    CliResult r = Run({"open", bmp, "save", path, "--tiff-compression", "lzw", "open", path, "probe", "0", "1", "probe",
+                       "2", "1", "probe", "1", "0", "probe", "2", "0"});
+    // --tiff-compression belongs to save and is ignored by the other formats.
+    ASSERT_EQ(r.code, 0) << name << ": " << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("255 0 0\n0 0 255\n255 255 255\n10 20 30\n")) << name;
+  }
+  // JPEG at index 12: white and black stay (almost) exact.
+  CliResult r = Run({"new", "16", "16", "save", File("w.jpg"), "--jpeg-quality", "12", "open", File("w.jpg"), "probe",
+                     "8", "8"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("25"))) << r.out.toStdString();
+}
+
+TEST_F(CliTest, FailuresGiveTheirMessagesAndExitCodes) {
+  const struct {
+    QStringList args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"new", "10", "10", "save", "/nowhere/x.pcx"}, 1, "不能保存,文件没有扩展名!"},
+      {{"new", "10001", "1"}, 1, "图像不能超过2千万像素,或者长宽边长不能超过10000像素!"},
+      {{"open", "/nowhere/missing.png"}, 1, "这个文件不能被打开!"},
+      {{"new", "10", "10", "probe", "10", "0"}, 1, "outside"},
+      {{"info"}, 1, "no image"},
+      {{"save", "x.png", "--jpeg-quality", "13"}, 2, "1 to 12"},
+      {{"resize", "1", "2"}, 2, "unknown step"},
+  };
+  for (const auto& c : cases) {
+    CliResult r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+  }
+  // A failed step ends the run: the save after it does not happen.
+  CliResult r = Run({"open", "/nowhere/missing.png", "new", "4", "4", "save", File("late.png")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(QFile::exists(File("late.png")));
+}
+
+}  // namespace
+}  // namespace lumaro::testing
