@@ -116,6 +116,8 @@ class CMainFrame : public QMainWindow {
   void UpdateRecentFiles();
 
   // --- Canvas views ---
+  // Shows a document that is ready in a new window of its own.
+  CChildFrame* ShowDocument(std::unique_ptr<CLumaroDoc> document);
   // The view of the active document window (null when none).
   CLumaroView* ActiveView() const;
   // The context menu of a canvas view.

@@ -58,6 +58,10 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   UpdateCanvasCommands();
 }
 
+CChildFrame* CMainFrame::ShowDocument(std::unique_ptr<CLumaroDoc> document) {
+  return AddDocumentWindow(std::move(document));
+}
+
 CLumaroView* CMainFrame::ActiveView() const { return activeChild_ ? activeChild_->View() : nullptr; }
 
 void CMainFrame::CreateCanvasCommands(QMenu* view) {

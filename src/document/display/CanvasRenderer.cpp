@@ -27,7 +27,9 @@ void CanvasRenderer::SetTarget(ImageDocument* document) {
   if (old) old->display.Unlock();
   if (!document) return;
   document->display.Lock();
-  if (document->Number() != lastNumber_) {
+  if (document->display.keysStale) cache_.InvalidateImageKeys();
+  if (document->Number() != lastNumber_ || document->display.keysStale) {
+    document->display.keysStale = false;
     cache_.InvalidateSplitKeys();
     cache_.InvalidateOutlineKeys();
     lastNumber_ = document->Number();

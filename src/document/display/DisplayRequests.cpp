@@ -63,6 +63,8 @@ void ImageDocument::ResumeRendering() {
     renderer->Cache().InvalidateImageKeys();
     renderer->Cache().InvalidateSplitKeys();
     renderer->Cache().InvalidateOutlineKeys();
+  } else {
+    display.keysStale = true;
   }
   TakeSnapshot();
   displayRequest.store(kRenderFull);
@@ -74,7 +76,10 @@ namespace {
 template <typename Invalidate>
 void RunRequest(ImageDocument& document, int code, Invalidate invalidate) {
   document.PauseRendering();
-  if (CanvasRenderer* renderer = document.RendererOfThis()) invalidate(renderer->Cache());
+  if (CanvasRenderer* renderer = document.RendererOfThis())
+    invalidate(renderer->Cache());
+  else
+    document.display.keysStale = true;
   document.TakeSnapshot();
   document.displayRequest.store(code);
   document.EndRenderPause();

@@ -63,6 +63,9 @@ class DisplayState {
   void* viewWindow = nullptr;
   CanvasRect composedRect;  // what the display layer was last composed for
   bool displayComposed = false;
+  // A request came while another document was rendered: its tiles must all
+  // be rendered again when it is rendered next.
+  bool keysStale = false;
 
  private:
   std::mutex passLock_;
