@@ -24,6 +24,9 @@ namespace lumaro {
 namespace {
 
 constexpr int kPolygonLasso = 1075;
+constexpr int kCropTool = 1032;
+constexpr int kTextTool = 1039;
+constexpr int kFreeTransformMode = 1089;
 const QColor kGrey(kOutsideGrey, kOutsideGrey, kOutsideGrey);
 
 // The mouse-message key flags: bit 0 left button, bit 1 right, bit 2 Shift, bit 3 Ctrl.
@@ -198,8 +201,10 @@ void CLumaroView::TilesArrived() { viewport()->update(); }
 
 void CLumaroView::paintEvent(QPaintEvent* event) {
   (void)event;
+  // Nothing is drawn while printing.
+  if (workspace_.printing.load() == 1) return;
   QPainter painter(viewport());
-  if (document_.HasImage() != 1 || workspace_.printing.load() == 1) {
+  if (document_.HasImage() != 1) {
     painter.fillRect(viewport()->rect(), kGrey);
     complete_ = false;
     return;
@@ -396,7 +401,10 @@ void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
 
 void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {
   ToolHost& tools = workspace_.toolHost;
-  if (!TakesInput() || tools.IsBusy() || !menuBuilder_) return;
+  // While busy only the crop, text and free transform gestures have a menu.
+  const bool busy = tools.IsBusy() && tools.currentTool != kCropTool && tools.currentTool != kTextTool &&
+                    tools.currentTool != kFreeTransformMode;
+  if (!TakesInput() || busy || !menuBuilder_) return;
   QMenu menu(this);
   menuBuilder_(menu);
   if (menu.isEmpty()) return;

@@ -11,6 +11,7 @@
 #include "app/Workspace.h"
 #include "document/ImageDocument.h"
 #include "document/display/CanvasRenderer.h"
+#include "document/display/DocumentRenderPause.h"
 #include "document/display/TileComposer.h"
 
 namespace lumaro::testing {
@@ -84,6 +85,16 @@ TEST_F(RendererTest, TheRendererOnlyServesItsTarget) {
   document->RequestRedraw();
   EXPECT_EQ(RenderAll(), 0u);
   renderer->SetTarget(document.get());
+  EXPECT_EQ(RenderAll(), 20u);
+}
+
+TEST_F(RendererTest, TheHistoryPauseRedrawsEverythingAfterwards) {
+  RenderAll();
+  DocumentRenderPause pause(*document);
+  pause.Pause();
+  EXPECT_EQ(RenderAll(), 0u);  // paused: no pass runs
+  document->Layers().GetCurrentLayer()->FillColor(0x000000, 100, 100, false);
+  pause.Resume();
   EXPECT_EQ(RenderAll(), 20u);
 }
 
