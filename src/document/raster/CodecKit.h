@@ -1,0 +1,59 @@
+#pragma once
+// The raster codec layer: decodes BMP, GIF, JPEG, PNG and TIFF into 24-bit
+// bottom-up images and encodes 24-bit images as JPEG, PNG and TIFF and 8-bit
+// palette images as GIF. Every reader treats its input as hostile; no codec
+// library may print, abort or exit the process.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "document/raster/RasterImage.h"
+
+namespace lumaro {
+
+// Format identifiers of the codec layer.
+enum CodecFormat : int {
+  kCodecUnknown = 0,
+  kCodecBmp = 1,
+  kCodecGif = 2,
+  kCodecJpeg = 3,
+  kCodecPng = 4,
+  kCodecTiff = 6,
+};
+
+// TIFF compression codes.
+enum TiffCompression : int { kTiffNone = 1, kTiffLzw = 5, kTiffJpeg = 7, kTiffZip = 8 };
+
+struct EncodeOptions {
+  int jpegQuality = 75;            // 0-100: JPEG files and JPEG-compressed TIFF
+  bool jpegFullChroma = false;     // every sampling factor 1 (no chroma subsampling)
+  bool jpegFloatDct = false;       // floating-point forward DCT
+  int tiffCompression = kTiffNone;
+};
+
+// The format identifier for a file extension (without the dot, any case):
+// bmp 1, gif 2, jpg/jpeg/jpe 3, png 4, tif/tiff 6; 0 for anything else.
+int FormatFromExtension(const QString& extension);
+
+// Decodes bytes of the given format into a 24-bit bottom-up image. Images
+// with more than pixelCap pixels are refused from their header.
+DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image,
+                         int64_t pixelCap = kMaxImagePixels);
+
+// Reads the whole file (false on a read error or a short read).
+bool ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes);
+
+// Loads a file with an explicit format identifier.
+DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
+                           int64_t pixelCap = kMaxImagePixels);
+
+// Encodes rows as JPEG, PNG, TIFF (24-bit rows) or GIF (8-bit rows with a
+// palette) into bytes. False when the format cannot hold the image or the
+// library fails.
+bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
+
+// Encodes and writes the file safely (see WriteFileAtomically).
+bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options);
+
+}  // namespace lumaro

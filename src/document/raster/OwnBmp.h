@@ -1,0 +1,21 @@
+#pragma once
+// The editor's own BMP reader for plain 24- and 32-bit files and its writer
+// for 24-bit files.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "document/raster/RasterImage.h"
+
+namespace lumaro {
+
+// Reads a file that IsPlainBmp accepts. Rows the file does not hold in full
+// are white, and so is every row after the first missing one; the image then
+// comes back marked incomplete.
+DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap = kMaxImagePixels);
+
+// A 24-bit BMP file of bottom-up rows (stride RowStride(width, 24)). False when
+// the file would exceed the 32-bit sizes of its header.
+bool EncodeOwnBmp(const uint8_t* rows, int width, int height, std::vector<uint8_t>& bytes);
+
+}  // namespace lumaro

@@ -1,0 +1,121 @@
+// PNG through libpng. Library errors come back by longjmp into the frame that
+// called setjmp; the frames in between hold no object with a destructor.
+#include <algorithm>
+#include <csetjmp>
+
+#include <png.h>
+
+#include "document/raster/CodecParts.h"
+
+namespace lumaro::codec {
+namespace {
+
+struct MemoryReader {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->position) png_error(png, "truncated");
+  std::copy_n(reader->data + reader->position, length, out);
+  reader->position += length;
+}
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  if (!AppendBytes(*out, data, length)) png_error(png, "out of memory");
+}
+void FlushNothing(png_structp) {}
+
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+DecodeResult DecodeBody(png_structp png, png_infop info, RasterImage& image, int64_t pixelCap) {
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (static_cast<int64_t>(width) * static_cast<int64_t>(height) > pixelCap) return DecodeResult::TooLarge;
+  const int colourType = png_get_color_type(png, info);
+  const int bitDepth = png_get_bit_depth(png, info);
+  // Everything becomes 8-bit blue, green, red; transparency is not used.
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (bitDepth == 16) png_set_strip_16(png);
+  // Palette expansion turns a transparency chunk into alpha, which goes too.
+  if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
+      png_get_rowbytes(png, info) != static_cast<size_t>(width) * 3)
+    return DecodeResult::Failed;
+  if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) return DecodeResult::Failed;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, image.Row(static_cast<int>(height - 1 - y)), nullptr);
+  }
+  return DecodeResult::Ok;
+}
+
+void EncodeBody(png_structp png, png_infop info, const ImageRows& rows) {
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int y = 0; y < rows.height; ++y) png_write_row(png, rows.RowFromTop(y));
+  png_write_end(png, info);
+}
+
+}  // namespace
+
+DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return DecodeResult::Failed;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!png) return DecodeResult::Failed;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return DecodeResult::Failed;
+  }
+  MemoryReader reader{data, size, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return DecodeResult::Failed;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  // Ancillary chunks are not used: every one but the transparency chunk is
+  // skipped unread, so that a hostile length never becomes an allocation.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, 8u << 20);
+#ifdef LUMARO_FUZZING
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#else
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_USE);
+#endif
+  const DecodeResult result = DecodeBody(png, info, image, pixelCap);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return result;
+}
+
+bool EncodePng(const ImageRows& rows, std::vector<uint8_t>& bytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    bytes.clear();
+    return false;
+  }
+  png_set_write_fn(png, &bytes, WriteToVector, FlushNothing);
+  EncodeBody(png, info, rows);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace lumaro::codec

@@ -1,0 +1,94 @@
+#include "document/raster/RasterExport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/raster/AtomicFile.h"
+#include "document/raster/CodecKit.h"
+#include "document/raster/OctreePalette.h"
+#include "document/raster/OwnBmp.h"
+#include "platform/MessagePrompt.h"
+
+namespace lumaro {
+
+int JpegQualityForIndex(int qualityIndex) {
+  int quality = qualityIndex <= 4 ? 6 * qualityIndex + 64 : 2 * qualityIndex + 76;
+  quality = std::min(quality, 100);
+  if (quality <= 64) quality = 65;
+  return quality;
+}
+
+bool ExportRowsBottomUp(int formatCode, int qualityIndex) {
+  if (formatCode == kExportBmp || formatCode == kExportGif) return true;
+  if (formatCode == kExportJpeg) return JpegQualityForIndex(qualityIndex) == 100;
+  return false;
+}
+
+namespace {
+
+ImageRows Rows24(const uint8_t* buffer, int width, int height, bool bottomUp) {
+  ImageRows rows;
+  rows.data = buffer;
+  rows.width = width;
+  rows.height = height;
+  rows.bitsPerPixel = 24;
+  rows.stride = RowStride(width, 24);
+  rows.topDown = !bottomUp;
+  return rows;
+}
+
+int WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
+  return WriteFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+}
+
+int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex) {
+  EncodeOptions options;
+  options.jpegQuality = JpegQualityForIndex(qualityIndex);
+  if (options.jpegQuality == 100) {
+    // The highest quality: every sampling factor 1 (no chroma subsampling),
+    // every quantizer 1, floating-point transform.
+    EncodeOptions best = options;
+    best.jpegFullChroma = true;
+    best.jpegFloatDct = true;
+    if (SaveImageFile(path, rows, kCodecJpeg, best)) return 1;
+  }
+  return SaveImageFile(path, rows, kCodecJpeg, options) ? 1 : 0;
+}
+
+int ExportGif(const QString& path, const ImageRows& rows) {
+  RasterImage indexed;
+  if (!MakePaletteImage(rows, indexed)) {
+    ShowInternalError(1001);
+    return 0;
+  }
+  return SaveImageFile(path, ImageRows::Of(indexed), kCodecGif, EncodeOptions{}) ? 1 : 0;
+}
+
+int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int tiffCompression) {
+  EncodeOptions options;
+  options.tiffCompression = tiffCompression;
+  if (tiffCompression == kTiffJpeg) options.jpegQuality = std::clamp(qualityIndex + 88, 0, 100);
+  return SaveImageFile(path, rows, kCodecTiff, options) ? 1 : 0;
+}
+
+}  // namespace
+
+int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
+                 int tiffCompression) {
+  if (!buffer || width <= 0 || height <= 0) return 0;
+  const ImageRows rows = Rows24(buffer, width, height, ExportRowsBottomUp(formatCode, qualityIndex));
+  switch (formatCode) {
+    case kExportBmp: {
+      std::vector<uint8_t> bytes;
+      if (!EncodeOwnBmp(buffer, width, height, bytes)) return 0;
+      return WriteBytes(path, bytes);
+    }
+    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex);
+    case kExportGif: return ExportGif(path, rows);
+    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression);
+    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace lumaro

@@ -1,0 +1,54 @@
+#pragma once
+// Opening a raster file: the reader is chosen by the first two bytes of the
+// file, then by its extension; the decoded picture is kept (24-bit blue,
+// green, red, rows bottom-up, stride a multiple of 4) until the document
+// copies it into its base layer.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "document/raster/RasterImage.h"
+
+namespace lumaro {
+
+// Shown when a cut-off 24- or 32-bit BMP was opened with white rows.
+QString IncompleteFileMessage();
+// Shown when a file names more pixels than kMaxImagePixels.
+QString ImageTooLargeMessage();
+
+class RasterImport {
+ public:
+  // 1 with Width() and Height() set and the picture kept, or 0. Unsupported
+  // and unreadable files return 0 without a message; a cut-off BMP opens
+  // (white where rows are missing) after "不能完整打开这个文件!"; a picture
+  // above the pixel cap is refused with ImageTooLargeMessage().
+  int ImportRaster(const QString& path);
+
+  // The result of the last ImportRaster and what it decoded.
+  int Result() const { return result_; }
+  int Width() const { return image_.width; }
+  int Height() const { return image_.height; }
+  bool HasImage() const { return result_ == 1 && !image_.Empty(); }
+  bool WasTooLarge() const { return tooLarge_; }
+  const RasterImage& Image() const { return image_; }
+  int64_t Stride() const { return image_.stride; }
+  // Row y of the picture counted from the bottom (nullptr outside).
+  const uint8_t* Row(int bottomUpIndex) const;
+  // Hands out every row bottom-up as (index from the bottom, blue-green-red pixels).
+  void ForEachRow(const std::function<void(int, const uint8_t*)>& visit) const;
+  // Frees the decoded picture (after the copy into the layer).
+  void Release();
+
+  // The pixel cap in force (tests and fuzzing lower it).
+  void SetPixelCap(int64_t cap) { pixelCap_ = cap; }
+
+ private:
+  int Fail();
+
+  RasterImage image_;
+  int result_ = 0;
+  bool tooLarge_ = false;
+  int64_t pixelCap_ = kMaxImagePixels;
+};
+
+}  // namespace lumaro

@@ -1,0 +1,184 @@
+// TIFF through libtiff, in memory through client procedures. Errors and
+// warnings go to handlers of this handle that only note them.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <tiffio.h>
+
+#include "document/raster/CodecParts.h"
+
+namespace lumaro::codec {
+namespace {
+
+// Largest single allocation libtiff may make for one handle.
+constexpr tmsize_t kMinLibraryAlloc = tmsize_t{64} << 20;
+
+struct MemoryFile {
+  const uint8_t* readData = nullptr;   // reading
+  std::vector<uint8_t>* out = nullptr;  // writing
+  uint64_t size = 0;
+  uint64_t position = 0;
+  bool failed = false;
+};
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t length) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (length <= 0 || file->position >= file->size) return 0;
+  const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(length), file->size - file->position);
+  const uint8_t* source = file->readData ? file->readData : file->out->data();
+  std::memcpy(buffer, source + file->position, n);
+  file->position += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t length) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (!file->out || length < 0) return -1;
+  const uint64_t end = file->position + static_cast<uint64_t>(length);
+  try {
+    if (end > file->out->size()) file->out->resize(end);
+  } catch (...) {
+    file->failed = true;
+    return -1;
+  }
+  if (length > 0) std::memcpy(file->out->data() + file->position, buffer, static_cast<size_t>(length));
+  file->position = end;
+  file->size = std::max<uint64_t>(file->size, end);
+  return length;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  uint64_t base = 0;
+  if (whence == SEEK_CUR) base = file->position;
+  else if (whence == SEEK_END) base = file->size;
+  const uint64_t target = base + offset;
+  if (target < base || target > (uint64_t{1} << 40)) return static_cast<toff_t>(-1);
+  file->position = target;
+  return target;
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int OnError(TIFF*, void* user, const char*, const char*, va_list) {
+  if (user) static_cast<MemoryFile*>(user)->failed = true;
+  return 1;  // handled: the global handler stays silent
+}
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* OpenMemory(MemoryFile& file, const char* mode, tmsize_t maxAlloc) {
+  // Messages that reach the library's process-wide handlers (those without a
+  // handle) are dropped rather than printed.
+  static const bool quiet = [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    return true;
+  }();
+  (void)quiet;
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxAlloc);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &file);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &file);
+  TIFF* tif = TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                UnmapProc, options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+}  // namespace
+
+DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+  MemoryFile file;
+  file.readData = data;
+  file.size = size;
+  const tmsize_t maxAlloc = std::max<tmsize_t>(kMinLibraryAlloc, static_cast<tmsize_t>(pixelCap) * 8);
+  TIFF* tif = OpenMemory(file, "rm", maxAlloc);
+  if (!tif) return DecodeResult::Failed;
+  uint32_t width = 0, height = 0;
+  DecodeResult result = DecodeResult::Failed;
+  char message[1024];
+  if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
+      width > 0 && height > 0) {
+    if (static_cast<int64_t>(width) * static_cast<int64_t>(height) > pixelCap) {
+      result = DecodeResult::TooLarge;
+    } else if (TIFFRGBAImageOK(tif, message) && image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) {
+      std::vector<uint32_t> raster;
+      try {
+        raster.resize(static_cast<size_t>(width) * height);
+      } catch (const std::bad_alloc&) {
+        raster.clear();
+      }
+      // Rows come bottom-up, as the image keeps them; alpha is dropped.
+      if (!raster.empty() && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 0) == 1) {
+        for (uint32_t y = 0; y < height; ++y) {
+          const uint32_t* source = raster.data() + static_cast<size_t>(y) * width;
+          uint8_t* target = image.Row(static_cast<int>(y));
+          for (uint32_t x = 0; x < width; ++x) {
+            target[3 * x] = static_cast<uint8_t>(TIFFGetB(source[x]));
+            target[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(source[x]));
+            target[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(source[x]));
+          }
+        }
+        result = DecodeResult::Ok;
+      }
+    }
+  }
+  TIFFClose(tif);
+  return result;
+}
+
+bool EncodeTiff(const ImageRows& rows, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
+  const int compression = options.tiffCompression;
+  if (compression != kTiffNone && compression != kTiffLzw && compression != kTiffZip && compression != kTiffJpeg)
+    return false;
+  MemoryFile file;
+  file.out = &bytes;
+  TIFF* tif = OpenMemory(file, "w", 0);
+  if (!tif) return false;
+  const uint32_t width = static_cast<uint32_t>(rows.width);
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) == 1 &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows.height)) == 1 &&
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) == 1 && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
+            TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, compression == kTiffZip ? COMPRESSION_ADOBE_DEFLATE : compression) == 1;
+  if (ok && compression == kTiffJpeg) {
+    const int quality = std::clamp(options.jpegQuality, 0, 100);
+    ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, quality) == 1;
+  }
+  if (ok) ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) == 1;
+  // libtiff may swap bytes in place, so each row goes through a private copy.
+  std::vector<uint8_t> row;
+  if (ok) {
+    try {
+      row.resize(static_cast<size_t>(width) * 3);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  for (int y = 0; ok && y < rows.height; ++y) {
+    const uint8_t* source = rows.RowFromTop(y);
+    for (uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = source[3 * x + 2];
+      row[3 * x + 1] = source[3 * x + 1];
+      row[3 * x + 2] = source[3 * x];
+    }
+    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  if (ok) ok = TIFFWriteDirectory(tif) == 1;
+  TIFFClose(tif);
+  if (!ok || file.failed) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(file.size));
+  return true;
+}
+
+}  // namespace lumaro::codec
