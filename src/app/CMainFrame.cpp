@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 
 #include "app/CChildFrame.h"
@@ -433,7 +434,11 @@ CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
   UpdateRecentFiles();
   CLumaroDoc* opened = document.get();
   CChildFrame* child = AddDocumentWindow(std::move(document));
-  if (batch) {
+  if (!batch) {
+    // The framework's own placement: where the MDI area puts it, two thirds of the area in size.
+    const QSize area = mdi_->viewport()->size();
+    child->resize(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
+  } else {
     PlaceBatchWindow(child);
     if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
   }

@@ -14,10 +14,7 @@
 #include "platform/MessagePrompt.h"
 #include "platform/ProcessCleanup.h"
 #include "platform/SettingsLocations.h"
-#if __has_include("document/raster/RasterOptions.h")
 #include "document/raster/RasterOptions.h"
-#define LUMARO_CLI_TIFF_RULES 1
-#endif
 
 namespace lumaro {
 namespace {
@@ -28,15 +25,11 @@ class CliDialogs : public DocumentDialogs {
   std::optional<NewImageSize> AskNewImage() override { return std::nullopt; }
   std::optional<int> AskJpegOptions() override { return jpegQuality; }
   std::optional<TiffChoice> AskTiffOptions() override {
-#ifdef LUMARO_CLI_TIFF_RULES
     // The TIFF rules ask their questions (ZIP and JPEG) like the dialog does.
     TiffOptions options;
     if (options.ChooseCompression(tiffCompression) != tiffCompression) return std::nullopt;
     const TiffOptions::Choice choice = options.Accept();
     return TiffChoice{choice.compression, choice.qualityIndex};
-#else
-    return TiffChoice{tiffCompression, 9};
-#endif
   }
   QString AskSaveAsPath(const QString& proposedName, const QString& directory) override {
     (void)proposedName;
@@ -152,8 +145,8 @@ class Runner {
     }
     info[QStringLiteral("layers")] = layers;
     QJsonObject history;
-    history[QStringLiteral("rows")] = QJsonArray::fromStringList(document_->History().Rows());
-    history[QStringLiteral("current")] = document_->History().CurrentRow();
+    history[QStringLiteral("rows")] = QJsonArray::fromStringList(document_->HistoryRows());
+    history[QStringLiteral("current")] = document_->CurrentHistoryRow();
     info[QStringLiteral("history")] = history;
     out_ << QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)) << "\n";
     return true;

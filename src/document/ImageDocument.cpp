@@ -23,13 +23,18 @@ QString SaveFailedMessage() { return QStringLiteral("文件没有保存成功! �
 }  // namespace
 
 ImageDocument::ImageDocument(Workspace& workspace)
-    : workspace_(workspace), history_([this] { dirty_ = 1; }), layers_(workspace.Store(), *this, &history_) {}
+    : workspace_(workspace), layers_(workspace.Store(), *this, nullptr), history_(layers_, *this) {
+  layers_.SetHistory(&history_);
+}
 
 ImageDocument::~ImageDocument() {
   CloseImage();
   if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
   EndRenderPause();
 }
+
+void ImageDocument::BeginWaitCursor() { workspace_.Frame().BeginWaitCursor(); }
+void ImageDocument::EndWaitCursor() { workspace_.Frame().EndWaitCursor(); }
 
 void ImageDocument::Reset() {
   hasImage_.store(0);
@@ -63,6 +68,8 @@ void ImageDocument::RecordFirstState(const QString& name) {
   HistoryStep step;
   step.code = kStepOpen;
   step.index = layers_.GetCurrentIndex();
+  step.layer = layers_.hasSelection == 1 ? layers_.selectionMask : nullptr;
+  step.layerList = layers_.Layers();
   step.name = name;
   step.extras.width = width_;
   step.extras.height = height_;
@@ -216,6 +223,18 @@ void ImageDocument::CloseImage() {
   EndRenderPause();
   workspace_.Store().Compact();
   workspace_.Store().CheckFile();
+}
+
+QStringList ImageDocument::HistoryRows() const {
+  QStringList rows;
+  for (int row = 1; row <= history_.GetStateCount(); ++row) rows << history_.RowName(row);
+  return rows;
+}
+
+int ImageDocument::CurrentHistoryRow() const {
+  if (history_.InStartView()) return 0;
+  const int row = history_.GetCurrentStateIndex();
+  return row < 0 ? 0 : row;
 }
 
 bool ImageDocument::ProbeComposite(int x, int y, uint8_t bgr[3]) {

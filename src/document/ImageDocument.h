@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "document/DocumentDialogs.h"
-#include "document/StepLog.h"
 #include "document/display/DisplayState.h"
+#include "history/History.h"
+#include "history/HistoryHost.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerManager.h"
 
@@ -25,7 +26,7 @@ constexpr int64_t kLargeImagePixels = 20000000;
 // The display request codes of the view.
 enum DisplayRequest : int { kNoRequest = 0, kFullRedraw = 2 };
 
-class ImageDocument : public LayerHost {
+class ImageDocument : public LayerHost, public HistoryHost, private RenderPause {
  public:
   explicit ImageDocument(Workspace& workspace);
   ~ImageDocument() override;
@@ -84,7 +85,12 @@ class ImageDocument : public LayerHost {
   int HasImage() const { return hasImage_.load(); }
   Workspace& GetWorkspace() { return workspace_; }
   LayerManager& Layers() { return layers_; }
-  const StepLog& History() const { return history_; }
+  lumaro::History& GetHistory() { return history_; }
+  const lumaro::History& GetHistory() const { return history_; }
+  // The names of the history states, the first state first.
+  QStringList HistoryRows() const;
+  // The 1-based row of the current state; 0 while the start view is shown.
+  int CurrentHistoryRow() const;
   // The title of the document's window: the file name, or "未标题%d".
   QString Title() const;
 
@@ -98,6 +104,16 @@ class ImageDocument : public LayerHost {
   int DisplayWidth() const override { return displayWidth; }
   int DisplayHeight() const override { return displayHeight; }
   void SetDisplayRequest(int tag) override { displayRequest.store(tag); }
+
+  // --- HistoryHost ---
+  void SetModified() override { dirty_ = 1; }
+  void SetCanvasSize(int width, int height) override {
+    width_ = width;
+    height_ = height;
+  }
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  RenderPause& DisplayPause() override { return *this; }
 
   // --- Display state shared with the view and the worker threads ---
   std::atomic<int> active{1};
@@ -119,6 +135,9 @@ class ImageDocument : public LayerHost {
   void RecordFirstState(const QString& name);
   void BecomeReady();
   static void WaitWhileBusy(const std::atomic<int>& flag);
+  // RenderPause (for the history's jumps).
+  void Pause() override { PauseRendering(); }
+  void Resume() override { ResumeRendering(); }
 
   Workspace& workspace_;
   int number_ = 0;
@@ -128,8 +147,8 @@ class ImageDocument : public LayerHost {
   int height_ = 0;
   int resolution_ = kDefaultResolution;
   std::atomic<int> hasImage_{0};
-  StepLog history_;
   LayerManager layers_;
+  lumaro::History history_;
 };
 
 }  // namespace lumaro

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QComboBox>
 #include <QMdiArea>
@@ -23,6 +24,7 @@
 #include "TempDirectory.h"
 #include "app/CChildFrame.h"
 #include "app/CLumaroApp.h"
+#include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "ui/ScratchDiskDialog.h"
 #include "ui/StatusBarPanel.h"
@@ -73,6 +75,7 @@ class MainFrameTest : public QObject {
   void scratchDiskDialogListsDisksAndRemembersTheChoice();
   void tilingAndCascadeFollowTheRules();
   void closeAllStopsAtACancelledPrompt();
+  void batchOpenSavePromptAndCleaning();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
 
  private:
@@ -363,6 +366,58 @@ void MainFrameTest::closeAllStopsAtACancelledPrompt() {
   Frame().TriggerCommand(32782);
   QTRY_VERIFY(children[1].isNull());
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+}
+
+void MainFrameTest::batchOpenSavePromptAndCleaning() {
+  testing::TempDirectory temp;
+  QStringList files;
+  for (int i = 0; i < 3; ++i) {
+    QImage image(20 + i, 10, QImage::Format_RGB32);
+    image.fill(QColor(10 * i, 20, 30));
+    files << temp.Path() + QStringLiteral("p%1.png").arg(i);
+    QVERIFY(image.save(files.last()));
+  }
+  Frame().QueueFiles(files);
+  // New and open wait while the queue runs; closing is ignored.
+  QVERIFY(!Frame().Command(57600)->isEnabled());
+  QVERIFY(!Frame().Command(57601)->isEnabled());
+  QCOMPARE(Frame().StatusPanel()->Pane(1)->text(), QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 3);
+  QTRY_VERIFY(Frame().Command(57600)->isEnabled());
+  QCOMPARE(Frame().GetWorkspace().toolHost.IsBusy(), false);
+  const QList<QMdiSubWindow*> windows = Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  QCOMPARE(windows[0]->windowTitle(), QStringLiteral("p0.png"));
+  QCOMPARE(windows[2]->windowTitle(), QStringLiteral("p2.png"));
+  // Successive cascade positions (each step 8 across and 13 down while the limits allow).
+  const QPoint step = windows[1]->pos() - windows[0]->pos();
+  QVERIFY(step.x() == 0 || step.x() == 8);
+  QVERIFY(step.y() == 0 || step.y() == 13);
+  QVERIFY(Frame().Command(57603)->isEnabled());
+  CLumaroDoc* active = Frame().ActiveDocument();
+  QVERIFY(active);
+  QCOMPARE(active->Image().Width(), 22);
+  QCOMPARE(Frame().Session().lastDirectory + QLatin1Char('/'), temp.Path());
+
+  // A modified document asks; Cancel keeps it, No closes it.
+  active->Image().SetDirty(1);
+  prompt_->Reset();
+  prompt_->Plan(kAnswerCancel);
+  Frame().TriggerCommand(32783);
+  QCOMPARE(prompt_->texts, QStringList{QStringLiteral("是否保存这个文件?")});
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 3);
+  prompt_->Plan(kAnswerNo);
+  Frame().TriggerCommand(32783);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 2);
+
+  // Closing the last document one by one cleans the store down to the WorkBuffer.
+  Frame().TriggerCommand(32783);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 1);
+  Frame().TriggerCommand(32783);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  QVERIFY(!Frame().GetWorkspace().activeDocument);
+  QVERIFY(Frame().GetWorkspace().WorkBuffer() != 0);
+  QCOMPARE(Frame().Session().recent.Entries().size(), 3);
+  prompt_->Reset();
 }
 
 void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {

@@ -85,7 +85,7 @@ TEST_F(CliTest, NewSaveOpenProbeInfo) {
   EXPECT_EQ(layers[0].toObject().value("type").toString(), QStringLiteral("pixel"));
   EXPECT_EQ(layers[0].toObject().value("opacity").toInt(), 100);
   EXPECT_EQ(info.value("history").toObject().value("rows").toArray().at(0).toString(), QStringLiteral("打开图像文件"));
-  EXPECT_EQ(info.value("history").toObject().value("current").toInt(), 0);
+  EXPECT_EQ(info.value("history").toObject().value("current").toInt(), 1);
 }
 
 TEST_F(CliTest, LosslessFormatsKeepEveryPixel) {
@@ -111,7 +111,8 @@ TEST_F(CliTest, FailuresGiveTheirMessagesAndExitCodes) {
     int code;
     const char* message;
   } cases[] = {
-      {{"new", "10", "10", "save", "/nowhere/x.pcx"}, 1, "不能保存,文件没有扩展名!"},
+      {{"new", "10", "10", "save", File("x.pcx")}, 1, "不能保存,文件没有扩展名!"},
+      {{"new", "10", "10", "save", "/nowhere/x.png"}, 1, "/nowhere盘不能保存。请用“另存为”进行保存!"},
       {{"new", "10001", "1"}, 1, "图像不能超过2千万像素,或者长宽边长不能超过10000像素!"},
       {{"open", "/nowhere/missing.png"}, 1, "这个文件不能被打开!"},
       {{"new", "10", "10", "probe", "10", "0"}, 1, "outside"},

@@ -62,7 +62,8 @@ TEST_F(LifecycleTest, NewImageIsWhiteWithOneHistoryRow) {
   EXPECT_EQ(document.Dirty(), 0);
   EXPECT_EQ(document.displayRequest.load(), kFullRedraw);
   EXPECT_EQ(document.renderSuspended.load(), 0);
-  EXPECT_EQ(document.History().Rows(), QStringList{QStringLiteral("新建图像")});
+  EXPECT_EQ(document.HistoryRows(), QStringList{QStringLiteral("新建图像")});
+  EXPECT_EQ(document.CurrentHistoryRow(), 1);
   ASSERT_EQ(document.Layers().GetLayerCount(), 1);
   uint8_t bgr[3] = {};
   ASSERT_TRUE(document.ProbeComposite(39, 29, bgr));

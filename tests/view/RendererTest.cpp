@@ -11,7 +11,6 @@
 #include "app/Workspace.h"
 #include "document/ImageDocument.h"
 #include "document/display/CanvasRenderer.h"
-#include "document/display/DocumentRenderPause.h"
 #include "document/display/TileComposer.h"
 
 namespace lumaro::testing {
@@ -90,7 +89,7 @@ TEST_F(RendererTest, TheRendererOnlyServesItsTarget) {
 
 TEST_F(RendererTest, TheHistoryPauseRedrawsEverythingAfterwards) {
   RenderAll();
-  DocumentRenderPause pause(*document);
+  RenderPause& pause = document->DisplayPause();
   pause.Pause();
   EXPECT_EQ(RenderAll(), 0u);  // paused: no pass runs
   document->Layers().GetCurrentLayer()->FillColor(0x000000, 100, 100, false);
