@@ -186,6 +186,7 @@ void CMainFrame::CreateMenus() {
   UpdateDocumentCommands();
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  CreateHistoryCommands(edit);
   QMenu* settings = edit->addMenu(QStringLiteral("设置"));
   connect(AddCommand(settings, kScratchDiskCommand, QStringLiteral("设置暂存盘")), &QAction::triggered, this,
           &CMainFrame::OnScratchDisk);

@@ -49,6 +49,9 @@ enum MainFrameCommand : int {
   kFitOnScreenCommand = 32882,
   kActualPixelsCommand = 32883,
   kPrintSizeCommand = 32884,
+  kUndoCommand = 57643,
+  kStepBackCommand = 32905,
+  kStepForwardCommand = 32906,
 };
 
 class CMainFrame : public QMainWindow {
@@ -168,6 +171,7 @@ class CMainFrame : public QMainWindow {
   static void ApplyRect(QMdiSubWindow* child, const WindowRect& rect);
   void OpenWebAddress(const QString& address);
   void CreateCanvasCommands(QMenu* view);
+  void CreateHistoryCommands(QMenu* edit);
   void StartRenderer();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();

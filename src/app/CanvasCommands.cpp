@@ -84,11 +84,46 @@ void CMainFrame::CreateCanvasCommands(QMenu* view) {
   UpdateCanvasCommands();
 }
 
+void CMainFrame::CreateHistoryCommands(QMenu* edit) {
+  // Nothing happens while a tool gesture is in progress.
+  auto history = [this]() -> History* {
+    CLumaroView* view = ActiveView();
+    if (workspace_.toolHost.IsBusy()) return nullptr;
+    return view && view->Document().HasImage() == 1 ? &view->Document().GetHistory() : nullptr;
+  };
+  connect(AddCommand(edit, kUndoCommand, QStringLiteral("撤消\tCtrl+Z"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
+          &QAction::triggered, this, [this, history] {
+            if (History* h = history()) h->ToggleUndo();
+            UpdateCanvasCommands();
+          });
+  connect(AddCommand(edit, kStepBackCommand, History::StepBackText(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+          &QAction::triggered, this, [this, history] {
+            if (History* h = history()) h->StepBack();
+            UpdateCanvasCommands();
+          });
+  connect(AddCommand(edit, kStepForwardCommand, History::StepForwardText(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)),
+          &QAction::triggered, this, [this, history] {
+            if (History* h = history()) h->StepForward();
+            UpdateCanvasCommands();
+          });
+  edit->addSeparator();
+  connect(edit, &QMenu::aboutToShow, this, &CMainFrame::UpdateCanvasCommands);
+}
+
 void CMainFrame::UpdateCanvasCommands() {
   const bool free = !workspace_.toolHost.IsBusy();
-  const bool view = ActiveView() != nullptr && ActiveView()->Document().HasImage() == 1;
+  CLumaroView* active = ActiveView();
+  const bool view = active != nullptr && active->Document().HasImage() == 1;
   for (int id : {int(kFitOnScreenCommand), int(kActualPixelsCommand), int(kPrintSizeCommand)})
     if (QAction* action = Command(id)) action->setEnabled(free && view);
+  // The history's own rules; the commands themselves do nothing while a tool is busy.
+  const History* history = view ? &active->Document().GetHistory() : nullptr;
+  if (QAction* undo = Command(kUndoCommand)) {
+    undo->setEnabled(history && history->CanToggleUndo());
+    undo->setText(history ? history->ToggleUndoText() : QStringLiteral("撤消\tCtrl+Z"));
+  }
+  if (QAction* back = Command(kStepBackCommand)) back->setEnabled(history && history->CanStepBack());
+  if (QAction* forward = Command(kStepForwardCommand)) forward->setEnabled(history && history->CanStepForward());
 }
 
 void CMainFrame::FillCanvasMenu(QMenu& menu) {

@@ -283,6 +283,7 @@ void CLumaroView::PaintActive(QPainter& painter) {
         if (tile.shown == key) {
           const QImage bitmap(tile.bitmap.data(), kTileSize, kTileSize, kTileSize * 4, QImage::Format_RGB32);
           painter.drawImage(target, bitmap);
+          if (!tile.current) complete = false;
         } else {
           // Left to the renderer: white until the tile arrives.
           painter.fillRect(target, Qt::white);

@@ -33,6 +33,7 @@ class CanvasViewTest : public QObject {
   void ShowsTheCompositeAtEachZoom();
   void WheelZoomsAndNeverScrolls();
   void ZoomModeCommands();
+  void UndoAndRedoCommands();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -190,6 +191,57 @@ void CanvasViewTest::ZoomModeCommands() {
   Frame().GetWorkspace().toolHost.busy.store(0);
   Frame().UpdateCanvasCommands();
   QVERIFY(actual->isEnabled());
+}
+
+void CanvasViewTest::UndoAndRedoCommands() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view);
+  view->SetZoom(1.0f);
+  ImageDocument& image = view->Document();
+  QAction* undo = Frame().Command(kUndoCommand);
+  QAction* back = Frame().Command(kStepBackCommand);
+  QAction* forward = Frame().Command(kStepForwardCommand);
+  QVERIFY(undo && back && forward);
+  Frame().UpdateCanvasCommands();
+  QVERIFY(!undo->isEnabled());  // only the opening state
+  // An edit: the current (top) layer painted black.
+  LayerManager& layers = image.Layers();
+  image.PauseRendering();
+  LayerPtr copy = layers.BeginEdit();
+  QVERIFY(copy);
+  copy->FillColor(0x000000, 100, 100, false);
+  layers.EndEdit(1, QStringLiteral("填充"));
+  image.RequestRebuild();
+  image.EndRenderPause();
+  Frame().UpdateCanvasCommands();
+  QCOMPARE(image.GetHistory().GetStateCount(), 2);
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(undo->text(), QStringLiteral("撤消\tCtrl+Z"));
+  QVERIFY(back->isEnabled());
+  QVERIFY(!forward->isEnabled());
+  CheckAgainstFlatten(view);
+
+  undo->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 1);
+  QCOMPARE(undo->text(), QStringLiteral("重做\tCtrl+Z"));
+  QVERIFY(!back->isEnabled());
+  QVERIFY(forward->isEnabled());
+  CheckAgainstFlatten(view);  // the picture before the edit
+
+  forward->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+  CheckAgainstFlatten(view);
+  back->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 1);
+  undo->trigger();  // redo
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+
+  // While a tool is busy the commands do nothing.
+  Frame().GetWorkspace().toolHost.busy.store(1);
+  undo->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+  Frame().GetWorkspace().toolHost.busy.store(0);
+  image.SetDirty(0);  // closes without the save question
 }
 
 QTEST_MAIN(CanvasViewTest)

@@ -31,7 +31,11 @@ const Tile& TileCache::At(int tx, int ty) const {
 }
 
 void TileCache::InvalidateImageKeys() {
-  for (Tile& tile : tiles_) tile.image = ImageKey{};
+  std::lock_guard<std::mutex> lock(publish_);
+  for (Tile& tile : tiles_) {
+    tile.image = ImageKey{};
+    tile.current = false;
+  }
 }
 void TileCache::InvalidateSplitKeys() {
   for (Tile& tile : tiles_) tile.split = SplitKey{};
@@ -46,8 +50,12 @@ void TileCache::InvalidateImageKeys(int firstTx, int firstTy, int lastTx, int la
     InvalidateImageKeys();
     return;
   }
+  std::lock_guard<std::mutex> lock(publish_);
   for (int ty = firstTy; ty <= lastTy; ++ty)
-    for (int tx = firstTx; tx <= lastTx; ++tx) At(tx, ty).image = ImageKey{};
+    for (int tx = firstTx; tx <= lastTx; ++tx) {
+      At(tx, ty).image = ImageKey{};
+      At(tx, ty).current = false;
+    }
 }
 
 const std::array<int, kTileSize>& TileCache::Sampling(float zoom) {
@@ -62,6 +70,7 @@ void TileCache::Publish(Tile& tile) {
   std::lock_guard<std::mutex> lock(publish_);
   std::memcpy(tile.bitmap.data(), tile.output.data(), tile.output.size());
   tile.shown = tile.image;
+  tile.current = true;
 }
 
 }  // namespace lumaro

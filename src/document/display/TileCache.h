@@ -54,8 +54,11 @@ struct Tile {
   std::vector<uint8_t> above;
   std::vector<uint8_t> below;
   std::vector<uint8_t> bitmap;  // what the view draws (32 bits per pixel)
-  // The image key of the bitmap (read and written under the publish lock).
+  // The image key of the bitmap, and whether the bitmap is still current
+  // (a stale one is shown until its replacement arrives, so the old picture
+  // stays instead of a blank). Both under the publish lock.
   ImageKey shown;
+  bool current = false;
 };
 
 class TileCache {
