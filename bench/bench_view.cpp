@@ -130,6 +130,19 @@ void BM_MemcpyViewBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 
+// The bytes the zoom-1 render reads: three layers under the view.
+void BM_MemcpyLayerBytes(benchmark::State& state) {
+  const size_t bytes = size_t(kViewWidth) * kViewHeight * 4 * 3;
+  std::vector<uint8_t> from(bytes, 1);
+  std::vector<uint8_t> to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+
 // Scrolling right (and back) by one tile: only the column that came into view is rendered.
 void BM_ScrollOneTile(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -154,6 +167,7 @@ void BM_ScrollOneTile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoom4)->Unit(benchmark::kMillisecond);
