@@ -34,6 +34,7 @@ class CanvasViewTest : public QObject {
   void WheelZoomsAndNeverScrolls();
   void ZoomModeCommands();
   void UndoAndRedoCommands();
+  void InactiveViewsShowTheirDisplayLayer();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -242,6 +243,23 @@ void CanvasViewTest::UndoAndRedoCommands() {
   QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
   Frame().GetWorkspace().toolHost.busy.store(0);
   image.SetDirty(0);  // closes without the save question
+}
+
+void CanvasViewTest::InactiveViewsShowTheirDisplayLayer() {
+  CLumaroView* first = Frame().ActiveView();
+  QVERIFY(first);
+  first->SetZoom(1.0f);
+  CheckAgainstFlatten(first);
+  CLumaroView* second = OpenStack(300, 200);
+  QVERIFY(second);
+  QTRY_VERIFY(second->IsActiveView());
+  QVERIFY(!first->IsActiveView());
+  QCOMPARE(first->Document().active.load(), 0);
+  // The inactive window keeps its picture, composed into its display layer.
+  CheckAgainstFlatten(first);
+  CheckAgainstFlatten(second);
+  second->Document().SetDirty(0);
+  first->Document().SetDirty(0);
 }
 
 QTEST_MAIN(CanvasViewTest)
