@@ -6,6 +6,7 @@
 
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
+#include "ui/CLumaroView.h"
 
 namespace lumaro {
 
@@ -16,15 +17,25 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame) : QMdiSubWindow(nullptr), mainFr
 CChildFrame::CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> document)
     : CChildFrame(mainFrame) {
   document_ = std::move(document);
-  // The canvas view takes this place when it comes.
-  auto* content = new QWidget(this);
-  content->setObjectName(QStringLiteral("documentContent"));
-  content->setAutoFillBackground(true);
-  setWidget(content);
+  view_ = new CLumaroView(document_->Image(), mainFrame.GetWorkspace(), this);
+  view_->SetContextMenuBuilder([this](QMenu& menu) { mainFrame_.FillCanvasMenu(menu); });
+  setWidget(view_);
   UpdateTitle();
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame() {
+  // The view goes before the document it shows.
+  delete view_;
+  view_ = nullptr;
+}
+
+void CChildFrame::SetViewActive(bool active) {
+  if (!view_) return;
+  if (active)
+    view_->Activate();
+  else
+    view_->Deactivate();
+}
 
 void CChildFrame::UpdateTitle() {
   if (document_) setWindowTitle(document_->Title());

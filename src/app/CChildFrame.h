@@ -9,6 +9,7 @@ namespace lumaro {
 
 class CMainFrame;
 class CLumaroDoc;
+class CLumaroView;
 
 class CChildFrame : public QMdiSubWindow {
   Q_OBJECT
@@ -22,6 +23,10 @@ class CChildFrame : public QMdiSubWindow {
   CLumaroDoc* Document() const { return document_.get(); }
   // Shows the document's title.
   void UpdateTitle();
+  // The canvas view of the document (null for a window without one).
+  CLumaroView* View() const { return view_; }
+  // The window becomes the active one or stops being it.
+  void SetViewActive(bool active);
 
  protected:
   // The save prompt of the document; false keeps the window open.
@@ -33,6 +38,7 @@ class CChildFrame : public QMdiSubWindow {
 
   CMainFrame& mainFrame_;
   std::unique_ptr<CLumaroDoc> document_;
+  CLumaroView* view_ = nullptr;
 };
 
 }  // namespace lumaro

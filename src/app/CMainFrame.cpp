@@ -122,6 +122,7 @@ bool CMainFrame::Create() {
   });
 
   if (!StartWorkspace()) return false;
+  StartRenderer();
 
   // The display must show 24 bits per pixel or more; the editor runs on either way.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) CheckDisplayDepth(screen->depth());
@@ -185,6 +186,7 @@ void CMainFrame::CreateMenus() {
   UpdateDocumentCommands();
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  CreateHistoryCommands(edit);
   QMenu* settings = edit->addMenu(QStringLiteral("设置"));
   connect(AddCommand(settings, kScratchDiskCommand, QStringLiteral("设置暂存盘")), &QAction::triggered, this,
           &CMainFrame::OnScratchDisk);
@@ -202,6 +204,8 @@ void CMainFrame::CreateMenus() {
     statusBar()->setVisible(statusBar()->isHidden());
     status->setChecked(!statusBar()->isHidden());
   });
+
+  CreateCanvasCommands(view);
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
   connect(AddCommand(window, kCascadeCommand, QStringLiteral("层叠")), &QAction::triggered, this, &CMainFrame::OnCascade);
@@ -403,6 +407,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 CChildFrame* CMainFrame::AddDocumentWindow(std::unique_ptr<CLumaroDoc> document) {
   auto* child = new CChildFrame(*this, std::move(document));
+  WatchView(child);
   AddChildFrame(child);
   child->show();
   return child;
@@ -512,6 +517,7 @@ bool CMainFrame::QueryCloseDocument(CLumaroDoc& document) {
 }
 
 void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
+  if (activeChild_ == closed) activeChild_ = nullptr;
   if (closed->Document() && workspace_.activeDocument == &closed->Document()->Image())
     workspace_.activeDocument = nullptr;
   for (QMdiSubWindow* window : mdi_->subWindowList())

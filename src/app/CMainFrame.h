@@ -24,6 +24,7 @@ namespace lumaro {
 class StatusBarPanel;
 class CChildFrame;
 class CLumaroDoc;
+class CLumaroView;
 class QtDocumentDialogs;
 
 // Command ids of the main frame.
@@ -45,6 +46,12 @@ enum MainFrameCommand : int {
   kSaveAsCommand = 57604,
   kRecentFileCommand = 57616,
   kOpenQueuedCommand = 1095,
+  kFitOnScreenCommand = 32882,
+  kActualPixelsCommand = 32883,
+  kPrintSizeCommand = 32884,
+  kUndoCommand = 57643,
+  kStepBackCommand = 32905,
+  kStepForwardCommand = 32906,
 };
 
 class CMainFrame : public QMainWindow {
@@ -111,6 +118,16 @@ class CMainFrame : public QMainWindow {
   void UpdateDocumentCommands();
   void UpdateRecentFiles();
 
+  // --- Canvas views ---
+  // Shows a document that is ready in a new window of its own.
+  CChildFrame* ShowDocument(std::unique_ptr<CLumaroDoc> document);
+  // The view of the active document window (null when none).
+  CLumaroView* ActiveView() const;
+  // The context menu of a canvas view.
+  void FillCanvasMenu(QMenu& menu);
+  // Enables the view's commands by their rules.
+  void UpdateCanvasCommands();
+
   // Placement of document windows (in the coordinates of the MDI area).
   ClientArea PlacementClient() const;
   void AddChildFrame(QMdiSubWindow* child);
@@ -153,6 +170,12 @@ class CMainFrame : public QMainWindow {
   void Tile(TileDirection direction);
   static void ApplyRect(QMdiSubWindow* child, const WindowRect& rect);
   void OpenWebAddress(const QString& address);
+  void CreateCanvasCommands(QMenu* view);
+  void CreateHistoryCommands(QMenu* edit);
+  void StartRenderer();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void OnTilesReady();
+  void WatchView(CChildFrame* child);
 
   PlacementParameters& placement_;
   StartOptions options_;
@@ -170,6 +193,7 @@ class CMainFrame : public QMainWindow {
   QTimer* fileQueueTimer_ = nullptr;
   bool openingQueued_ = false;
   QMenu* recentMenu_ = nullptr;
+  CChildFrame* activeChild_ = nullptr;
 };
 
 }  // namespace lumaro

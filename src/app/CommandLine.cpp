@@ -16,6 +16,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   parser.addOption(help);
   parser.addOption(uninstall);
   parser.addOption(noWait);
+  const QCommandLineOption quitAfterPaint(QStringLiteral("quit-after-first-paint"),
+                                          QStringLiteral("Quit once the first document is shown completely (for timing)."));
+  parser.addOption(quitAfterPaint);
   parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Image files to open."), QStringLiteral("[files...]"));
 
   CommandLine result;
@@ -27,6 +30,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   result.helpText = parser.helpText();
   result.uninstall = parser.isSet(uninstall);
   result.noStartupWait = parser.isSet(noWait);
+  result.quitAfterFirstPaint = parser.isSet(quitAfterPaint);
   result.files = parser.positionalArguments();
   return result;
 }

@@ -11,6 +11,7 @@ struct CommandLine {
   QStringList files;
   bool uninstall = false;
   bool noStartupWait = false;
+  bool quitAfterFirstPaint = false;
   bool help = false;
   QString helpText;
   QString error;  // not empty when the arguments are not understood

@@ -14,6 +14,8 @@ struct StartOptions {
   std::function<int()> askInstallChoice;
   // The program file installing points at; empty: the running executable.
   QString executable;
+  // Benchmarks: quit once the first document has been painted completely.
+  bool quitAfterFirstPaint = false;
 };
 
 }  // namespace lumaro

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/LookupTables.h"
+#include "document/display/CanvasRenderer.h"
 
 namespace lumaro {
 
@@ -12,6 +13,10 @@ Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
 }
 
 Workspace::~Workspace() { running.store(0); }
+
+void Workspace::BuildTileCache(int screenWidth, int screenHeight) {
+  canvasRenderer = std::make_unique<CanvasRenderer>(screenWidth, screenHeight);
+}
 
 BlockId Workspace::EnsureWorkBuffer(int width, int height) {
   uint64_t pixels = width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) : 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/FrameServices.h"
 #include "store/FileDynamicStore.h"
@@ -14,6 +15,7 @@
 namespace lumaro {
 
 class ImageDocument;
+class CanvasRenderer;
 
 class Workspace {
  public:
@@ -70,6 +72,9 @@ class Workspace {
   ImageDocument* activeDocument = nullptr;
   // Ends any tool gesture in progress except a batch open; set by the tool host.
   std::function<void()> endToolGesture;
+  // The display tile cache and the renderer of the active view (built at start-up).
+  std::unique_ptr<CanvasRenderer> canvasRenderer;
+  void BuildTileCache(int screenWidth, int screenHeight);
 
  private:
   FileDynamicStore store_;

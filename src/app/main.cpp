@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   {
     StartOptions options;
     options.startupWait = !commandLine.noStartupWait;
+    options.quitAfterFirstPaint = commandLine.quitAfterFirstPaint;
     CLumaroApp app(options);
     if (app.InitInstance(commandLine.files)) result = QApplication::exec();
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Workspace.h"
+#include "document/display/CanvasRenderer.h"
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
 #include "layers/LayerBuffer.h"
@@ -26,7 +27,11 @@ ImageDocument::ImageDocument(Workspace& workspace)
   layers_.SetHistory(&history_);
 }
 
-ImageDocument::~ImageDocument() { CloseImage(); }
+ImageDocument::~ImageDocument() {
+  CloseImage();
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  EndRenderPause();
+}
 
 void ImageDocument::BeginWaitCursor() { workspace_.Frame().BeginWaitCursor(); }
 void ImageDocument::EndWaitCursor() { workspace_.Frame().EndWaitCursor(); }
@@ -51,18 +56,6 @@ QString ImageDocument::Title() const { return path_.isEmpty() ? UntitledName(num
 
 void ImageDocument::WaitWhileBusy(const std::atomic<int>& flag) {
   while (flag.load() == 1) std::this_thread::sleep_for(kPauseStep);
-}
-
-void ImageDocument::PauseRendering() {
-  renderSuspended.store(1);
-  abortRender.store(1);
-  WaitWhileBusy(rendererBusy);
-}
-
-void ImageDocument::ResumeRendering() {
-  abortRender.store(0);
-  renderSuspended.store(0);
-  displayRequest.store(kFullRedraw);
 }
 
 void ImageDocument::Prepare(int number) {
@@ -225,6 +218,9 @@ void ImageDocument::CloseImage() {
   layers_.ClearAllLayers();
   layers_.Reset();
   Reset();
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  display.snapshot.reset();
+  EndRenderPause();
   workspace_.Store().Compact();
   workspace_.Store().CheckFile();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/DocumentDialogs.h"
+#include "document/display/DisplayState.h"
 #include "history/History.h"
 #include "history/HistoryHost.h"
 #include "layers/LayerHost.h"
@@ -16,6 +17,8 @@
 namespace lumaro {
 
 class Workspace;
+class CanvasRenderer;
+struct RenderView;
 
 constexpr int kDefaultResolution = 2834;  // pixels per metre (72 per inch)
 constexpr int64_t kLargeImagePixels = 20000000;
@@ -47,8 +50,28 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   // --- The render pause protocol ---
   // Raises render-suspended and waits, 15 ms at a time, while the renderer is busy.
   void PauseRendering();
-  // Clears render-suspended and asks for a full redraw.
+  // Takes a fresh layer snapshot, makes every tile key stale, asks for a
+  // full redraw and lets the renderer go on.
   void ResumeRendering();
+  // Lets the renderer go on without a new request.
+  void EndRenderPause();
+
+  // --- Redraw requests of the view (each pauses the renderer first) ---
+  void RequestRedraw();
+  void RequestRedraw(const CanvasRect& rect);
+  void RequestFullRedraw();
+  void RequestRebuild();
+  void RequestPreview(int code, const CanvasRect& rect);
+  void RequestAdjustPreview(const CanvasRect& rect);
+  void RequestSplit(int code);
+  void RequestOutline();
+  void RequestPreviewAll();
+  // Hands the view's geometry to the renderer (pausing it when it changed).
+  void PublishView(const RenderView& view);
+  // The Workspace's renderer when it renders this document, else null.
+  CanvasRenderer* RendererOfThis();
+  // The layer records the renderer reads (taken while it is paused).
+  void TakeSnapshot();
 
   // --- Fields ---
   int Number() const { return number_; }
@@ -103,6 +126,7 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
   int displayWidth = 0;
   int displayHeight = 0;
+  DisplayState display;
 
  private:
   // The steps that new and open share before the layers are made.

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <deque>
 
+class QPainter;
+
 namespace lumaro {
 
 class ImageDocument;
+class CLumaroView;
 
 constexpr int kFileQueueMode = 1096;
 // The command that opens the next queued file.
@@ -36,6 +39,27 @@ class ToolHost {
   void DocumentToolsEnd(ImageDocument* document) { (void)document; }
   void DocumentClosing(ImageDocument* document) { (void)document; }
 
+  // --- Input from the canvas view (client pixels; flags: bit 0 left button,
+  // bit 2 Shift, bit 3 Ctrl). The tools fill these in. ---
+  void OnToolMouseDown(CLumaroView* view, int flags, int x, int y) { (void)view, (void)flags, (void)x, (void)y; }
+  void OnToolMouseMove(CLumaroView* view, int flags, int x, int y) { (void)view, (void)flags, (void)x, (void)y; }
+  void OnToolMouseUp(int flags, int x, int y) { (void)flags, (void)x, (void)y; }
+  void OnToolDoubleClick(int flags, int x, int y) { (void)flags, (void)x, (void)y; }
+  void OnToolKeyDown(int key, int repeat, int flags) { (void)key, (void)repeat, (void)flags; }
+  void OnToolKeyUp(int key, int repeat, int flags) { (void)key, (void)repeat, (void)flags; }
+  void OnToolChar(int character, int repeat, int flags) { (void)character, (void)repeat, (void)flags; }
+  void OnToolCaptureLost() {}
+  // Draws the tool overlay after the view has repainted.
+  void DrawToolOverlay(QPainter* painter, CLumaroView* view) { (void)painter, (void)view; }
+  // Layers dragged between documents with the move tool.
+  void OnToolDragEnter(CLumaroView* view) { (void)view; }
+  void OnToolDragOver(CLumaroView* view, int x, int y) { (void)view, (void)x, (void)y; }
+  void OnToolDragLeave(CLumaroView* view) { (void)view; }
+  void OnToolDrop(CLumaroView* view, int x, int y) { (void)view, (void)x, (void)y; }
+  // The active document changed (null: none).
+  void AttachDocument(ImageDocument* document) { activeDocument = document; }
+
+  ImageDocument* activeDocument = nullptr;
   std::atomic<int> busy{0};
   int mode = 0;
   int currentTool = 0;

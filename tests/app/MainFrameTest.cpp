@@ -148,6 +148,12 @@ void MainFrameTest::menusCarryTheirCommands() {
       {32898, u"设置暂存盘", QKeySequence(), true},
       {59392, u"工具选项栏(&T)\tF9", QKeySequence(Qt::Key_F9), true},
       {59393, u"状态栏(&S)\tF10", QKeySequence(Qt::Key_F10), true},
+      {57643, u"撤消\tCtrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z), false},  // no document yet
+      {32905, u"向前\tCtrl+Shift+Z", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false},
+      {32906, u"返回\tCtrl+Alt+Z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), false},
+      {32882, u"满画布显示", QKeySequence(), false},
+      {32883, u"实际像素", QKeySequence(), false},
+      {32884, u"打印尺寸", QKeySequence(), false},
       {32870, u"层叠", QKeySequence(), true},
       {32871, u"横向拼贴", QKeySequence(), true},
       {32872, u"竖向拼贴", QKeySequence(), true},

@@ -1,0 +1,181 @@
+// The canvas renderer on a 20,000,000-pixel document (5000 x 4000) with three
+// visible layers (an opaque photo-like base and two layers at 50% opacity):
+// every tile of a 1920 x 1080 view at zoom 1, 0.25 and 4, first the output
+// buffers alone (what the view waits for) and then a whole full pass (output
+// plus the above and below buffers), beside a memcpy of the view's bytes.
+// A last case scrolls by one tile and counts the tiles rendered again.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/Workspace.h"
+#include "document/ImageDocument.h"
+#include "document/display/CanvasRenderer.h"
+#include "document/display/TileComposer.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using namespace lumaro;
+
+constexpr int kWidth = 5000;
+constexpr int kHeight = 4000;
+constexpr int kViewWidth = 1920;
+constexpr int kViewHeight = 1080;
+
+struct Scene {
+  Scene() : fs(MakeLinuxFileSystem(ViewMapping::Persistent)), workspace(*fs) {
+    if (!dir.isValid() || workspace.Store().Open(dir.path()) != 1) std::abort();
+    workspace.BuildTileCache(kViewWidth, kViewHeight);
+    renderer = workspace.canvasRenderer.get();
+    document = std::make_unique<ImageDocument>(workspace);
+    if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1) std::abort();
+    document->PauseRendering();
+    LayerManager& layers = document->Layers();
+    std::mt19937 random(1);
+    LayerPtr base = layers.GetCurrentLayer();
+    for (int y = 0; y < kHeight; ++y) {
+      StoreView row = base->MapRow(y);
+      for (int x = 0; x < kWidth; ++x) {
+        uint8_t* p = row.data() + 4 * x;
+        p[0] = uint8_t(x ^ y);
+        p[1] = uint8_t(x + y);
+        p[2] = uint8_t(random());
+        p[3] = 100;
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      LayerPtr layer = layers.AppendLayer(kWidth, kHeight, LayerType::Pixel);
+      if (!layer) std::abort();
+      layer->FillColor(0x00204060u * uint32_t(i + 1), 100, 50, false);
+    }
+    layers.SelectLayerAt(2);
+    document->ResumeRendering();
+    renderer->SetTarget(document.get());
+  }
+  void Show(float zoom, int scrollX, int scrollY) {
+    document->PublishView(RenderView{zoom, scrollX, scrollY, kViewWidth, kViewHeight, true});
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<FileSystem> fs;
+  Workspace workspace;
+  CanvasRenderer* renderer = nullptr;
+  std::unique_ptr<ImageDocument> document;
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+// The output buffers of every visible tile, from all layers.
+void OutputTiles(benchmark::State& state, float zoom) {
+  Scene& scene = TheScene();
+  scene.Show(zoom, 0, 0);
+  scene.document->PauseRendering();
+  DisplayState& display = scene.document->display;
+  const TileRange range = VisibleTiles(display.view, kWidth, kHeight);
+  TileCache& cache = scene.renderer->Cache();
+  int tiles = 0;
+  for (auto _ : state) {
+    tiles = 0;
+    for (int ty = range.firstY; ty <= range.lastY; ++ty)
+      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+        Tile& tile = cache.At(tx, ty);
+        ComposeTile(*display.snapshot, GeometryOf(tx, ty, zoom, cache), tile);
+        cache.Publish(tile);
+        ++tiles;
+      }
+    benchmark::ClobberMemory();
+  }
+  scene.document->EndRenderPause();
+  state.counters["tiles"] = tiles;
+  state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
+}
+
+// A full pass of the renderer (request code 2): output, above and below buffers.
+void FullPass(benchmark::State& state, float zoom) {
+  Scene& scene = TheScene();
+  scene.Show(zoom, 0, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.document->RequestRebuild();
+    state.ResumeTiming();
+    scene.renderer->Pass();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
+}
+
+void BM_OutputZoom1(benchmark::State& state) { OutputTiles(state, 1.0f); }
+void BM_OutputZoomQuarter(benchmark::State& state) { OutputTiles(state, 0.25f); }
+void BM_OutputZoom4(benchmark::State& state) { OutputTiles(state, 4.0f); }
+void BM_FullPassZoom1(benchmark::State& state) { FullPass(state, 1.0f); }
+void BM_FullPassZoomQuarter(benchmark::State& state) { FullPass(state, 0.25f); }
+void BM_FullPassZoom4(benchmark::State& state) { FullPass(state, 4.0f); }
+
+void BM_MemcpyViewBytes(benchmark::State& state) {
+  const size_t bytes = size_t(kViewWidth) * kViewHeight * 4;
+  std::vector<uint8_t> from(bytes, 1);
+  std::vector<uint8_t> to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+
+// The bytes the zoom-1 render reads: three layers under the view.
+void BM_MemcpyLayerBytes(benchmark::State& state) {
+  const size_t bytes = size_t(kViewWidth) * kViewHeight * 4 * 3;
+  std::vector<uint8_t> from(bytes, 1);
+  std::vector<uint8_t> to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+
+// Scrolling right (and back) by one tile: only the column that came into view is rendered.
+void BM_ScrollOneTile(benchmark::State& state) {
+  Scene& scene = TheScene();
+  scene.Show(1.0f, 0, 0);
+  scene.document->RequestRedraw();
+  scene.renderer->Pass();
+  TileCache& cache = scene.renderer->Cache();
+  int step = 0;
+  uint64_t rendered = 0;
+  int64_t scrolls = 0;
+  for (auto _ : state) {
+    ++step;
+    scene.Show(1.0f, step * kTileSize, 0);
+    const uint64_t before = cache.rendered;
+    scene.renderer->Pass();
+    rendered += cache.rendered - before;
+    ++scrolls;
+  }
+  state.counters["tiles_per_scroll"] = double(rendered) / double(scrolls);
+  const TileRange range = VisibleTiles(scene.document->display.view, kWidth, kHeight);
+  state.counters["tiles_in_view"] = double((range.lastX - range.firstX + 1) * (range.lastY - range.firstY + 1));
+}
+
+BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputZoomQuarter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassZoomQuarter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOneTile)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#pragma once
+// The display state of a document's view that the renderer thread shares:
+// the pass lock of the render pause protocol, the view geometry and the layer
+// snapshot the renderer reads, and the view's own zoom, scroll and
+// rectangles (user-interface thread only).
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "layers/CanvasRect.h"
+
+namespace lumaro {
+
+class RenderSnapshot;
+
+// What the renderer needs to know of the view: written by the user-interface
+// thread only while it holds the pass lock.
+struct RenderView {
+  float zoom = 1.0f;
+  int scrollX = 0;  // display pixels
+  int scrollY = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool valid = false;  // the view exists and has a size
+  bool operator==(const RenderView&) const = default;
+};
+
+// The tiles of a view: [firstX, lastX] x [firstY, lastY] in tile coordinates.
+struct TileRange {
+  int firstX = 0;
+  int firstY = 0;
+  int lastX = -1;
+  int lastY = -1;
+  bool Empty() const { return lastX < firstX || lastY < firstY; }
+};
+
+class DisplayState {
+ public:
+  // The render pause: tells a running pass to stop and takes the pass lock,
+  // which the renderer holds for a whole pass. Nested pauses count.
+  void Lock();
+  void Unlock();
+  bool Locked() const { return depth_ > 0; }
+  // The renderer side: a pass gives up when this is set.
+  bool PauseWanted() const { return waiting_.load(std::memory_order_acquire) > 0; }
+  std::mutex& PassLock() { return passLock_; }
+
+  // --- Read by the renderer, written under the pass lock ---
+  RenderView view;
+  std::shared_ptr<RenderSnapshot> snapshot;
+  // A build of split buffers was given up (previews wait for it).
+  bool splitUnfinished = false;
+
+  // --- The view's own state (user-interface thread) ---
+  float zoom = 1.0f;
+  int scrollX = 0;
+  int scrollY = 0;
+  int lastScrollX = 0;
+  int lastScrollY = 0;
+  CanvasRect imageRect;    // client pixels
+  CanvasRect visibleRect;  // document pixels
+  int firstPaint = 1;
+  void* viewWindow = nullptr;
+  CanvasRect composedRect;  // what the display layer was last composed for
+  bool displayComposed = false;
+  // A request came while another document was rendered: its tiles must all
+  // be rendered again when it is rendered next.
+  bool keysStale = false;
+
+ private:
+  std::mutex passLock_;
+  std::atomic<int> waiting_{0};
+  int depth_ = 0;
+};
+
+// The visible tiles of a view on a canvas.
+TileRange VisibleTiles(const RenderView& view, int canvasWidth, int canvasHeight);
+// Display size of one tile: 128 at z <= 1, 128 z above.
+float TileExtent(float zoom);
+
+}  // namespace lumaro

@@ -1,0 +1,415 @@
+#include "ui/CLumaroView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstring>
+
+#include "app/Workspace.h"
+#include "document/ImageDocument.h"
+#include "document/display/CanvasRenderer.h"
+#include "document/display/TileComposer.h"
+#include "document/display/ZoomMath.h"
+#include "platform/MessagePrompt.h"
+#include "store/StoreView.h"
+
+namespace lumaro {
+namespace {
+
+constexpr int kPolygonLasso = 1075;
+constexpr int kCropTool = 1032;
+constexpr int kTextTool = 1039;
+constexpr int kFreeTransformMode = 1089;
+const QColor kGrey(kOutsideGrey, kOutsideGrey, kOutsideGrey);
+
+// The mouse-message key flags: bit 0 left button, bit 1 right, bit 2 Shift, bit 3 Ctrl.
+int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  int flags = 0;
+  if (buttons & Qt::LeftButton) flags |= 1;
+  if (buttons & Qt::RightButton) flags |= 2;
+  if (modifiers & Qt::ShiftModifier) flags |= 4;
+  if (modifiers & Qt::ControlModifier) flags |= 8;
+  if (buttons & Qt::MiddleButton) flags |= 16;
+  return flags;
+}
+
+int KeyFlags(const QKeyEvent* event) {
+  int flags = int(event->nativeScanCode() & 0xFF) << 16;
+  if (event->isAutoRepeat()) flags |= 1 << 30;
+  return flags;
+}
+
+}  // namespace
+
+CLumaroView::CLumaroView(ImageDocument& document, Workspace& workspace, QWidget* parent)
+    : QAbstractScrollArea(parent), document_(document), workspace_(workspace) {
+  setObjectName(QStringLiteral("canvasView"));
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  document_.display.viewWindow = this;
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+    connect(bar, &QScrollBar::sliderPressed, this, [this] { thumbDrag_ = true; });
+    connect(bar, &QScrollBar::sliderReleased, this, [this] {
+      thumbDrag_ = false;
+      viewport()->update();
+    });
+  }
+}
+
+CLumaroView::~CLumaroView() {
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_);
+  document_.display.viewWindow = nullptr;
+  // The renderer must not see a view any more.
+  document_.PauseRendering();
+  document_.display.view.valid = false;
+  document_.EndRenderPause();
+}
+
+float CLumaroView::Zoom() const { return document_.display.zoom; }
+
+bool CLumaroView::IsActiveView() const {
+  return workspace_.canvasRenderer && workspace_.canvasRenderer->Target() == &document_;
+}
+
+// ---- zoom ---------------------------------------------------------------------
+
+void CLumaroView::ShowZoomText() {
+  workspace_.Frame().SetStatusText(QString::asprintf("显示比率：%d%%", ZoomPercent(document_.display.zoom)));
+}
+
+void CLumaroView::UpdateScrollSizes() {
+  DisplayState& display = document_.display;
+  const QSize client = viewport()->size();
+  const int width = ScrollExtent(document_.Width(), display.zoom);
+  const int height = ScrollExtent(document_.Height(), display.zoom);
+  horizontalScrollBar()->setPageStep(client.width());
+  verticalScrollBar()->setPageStep(client.height());
+  horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
+  verticalScrollBar()->setSingleStep(std::max(1, client.height() / 10));
+  horizontalScrollBar()->setRange(0, std::max(0, width - client.width()));
+  verticalScrollBar()->setRange(0, std::max(0, height - client.height()));
+}
+
+void CLumaroView::ApplyZoom(float zoom, bool centre) {
+  DisplayState& display = document_.display;
+  display.zoom = ClampZoom(zoom);
+  document_.zoom = display.zoom;
+  UpdateScrollSizes();
+  if (centre) {
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setValue(CentredScroll(client.width(), document_.Width(), display.zoom));
+    verticalScrollBar()->setValue(CentredScroll(client.height(), document_.Height(), display.zoom));
+  }
+  UpdateGeometry();
+  ShowZoomText();
+  viewport()->update();
+}
+
+void CLumaroView::SetZoomMode(int mode) {
+  if (document_.HasImage() != 1) return;
+  const QSize client = viewport()->size();
+  float zoom = 1.0f;
+  if (mode == kZoomFitOnScreen)
+    zoom = FitZoom(client.width(), client.height(), document_.Width(), document_.Height());
+  else if (mode == kZoomPrintSize)
+    zoom = PrintSizeZoom(document_.Resolution());
+  ApplyZoom(zoom, true);
+}
+
+void CLumaroView::SetZoom(float zoom) {
+  const float limited = ClampZoom(zoom);
+  if (limited == document_.display.zoom) return;
+  ApplyZoom(limited, false);
+}
+
+void CLumaroView::ZoomByWheel(int delta) {
+  if (delta == 0) return;
+  ApplyZoom(WheelZoom(document_.display.zoom, delta), false);
+}
+
+// ---- geometry ------------------------------------------------------------------
+
+void CLumaroView::UpdateGeometry() {
+  DisplayState& display = document_.display;
+  const QSize client = viewport()->size();
+  display.scrollX = horizontalScrollBar()->value();
+  display.scrollY = verticalScrollBar()->value();
+  const AxisPlacement x = PlaceAxis(client.width(), document_.Width(), display.zoom, display.scrollX);
+  const AxisPlacement y = PlaceAxis(client.height(), document_.Height(), display.zoom, display.scrollY);
+  display.imageRect = CanvasRect{x.clientStart, y.clientStart, x.clientEnd, y.clientEnd};
+  display.visibleRect = CanvasRect{x.origin, y.origin, x.visibleEnd, y.visibleEnd};
+  document_.visibleLeft = x.origin;
+  document_.visibleTop = y.origin;
+  document_.visibleRight = x.visibleEnd;
+  document_.visibleBottom = y.visibleEnd;
+  RenderView view;
+  view.zoom = display.zoom;
+  view.scrollX = x.clientStart > 0 ? 0 : display.scrollX;
+  view.scrollY = y.clientStart > 0 ? 0 : display.scrollY;
+  view.clientWidth = client.width();
+  view.clientHeight = client.height();
+  view.valid = document_.HasImage() == 1 && client.width() > 0 && client.height() > 0;
+  document_.PublishView(view);
+}
+
+void CLumaroView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollSizes();
+  UpdateGeometry();
+}
+
+void CLumaroView::scrollContentsBy(int dx, int dy) {
+  (void)dx;
+  (void)dy;
+  UpdateGeometry();
+  viewport()->update();
+}
+
+// ---- activation ----------------------------------------------------------------
+
+void CLumaroView::Activate() {
+  document_.active.store(1);
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetTarget(&document_);
+  workspace_.toolHost.AttachDocument(&document_);
+  workspace_.activeDocument = &document_;
+  UpdateGeometry();
+  if (document_.HasImage() == 1) ShowZoomText();
+  viewport()->update();
+}
+
+void CLumaroView::Deactivate() {
+  document_.active.store(0);
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_);
+  document_.display.displayComposed = false;
+  viewport()->update();
+}
+
+void CLumaroView::TilesArrived() { viewport()->update(); }
+
+// ---- painting ------------------------------------------------------------------
+
+void CLumaroView::paintEvent(QPaintEvent* event) {
+  (void)event;
+  // Nothing is drawn while printing.
+  if (workspace_.printing.load() == 1) return;
+  QPainter painter(viewport());
+  if (document_.HasImage() != 1) {
+    painter.fillRect(viewport()->rect(), kGrey);
+    complete_ = false;
+    return;
+  }
+  DisplayState& display = document_.display;
+  if (display.firstPaint == 1) {
+    display.firstPaint = 0;
+    const QSize client = viewport()->size();
+    ApplyZoom(InitialZoom(client.width(), client.height(), document_.Width(), document_.Height()), true);
+  }
+  UpdateGeometry();
+  if (IsActiveView())
+    PaintActive(painter);
+  else
+    PaintInactive(painter);
+  FillAround(painter);
+  if (IsActiveView()) workspace_.toolHost.DrawToolOverlay(&painter, this);
+  display.lastScrollX = display.scrollX;
+  display.lastScrollY = display.scrollY;
+  if (complete_ && !announced_) {
+    announced_ = true;
+    emit FirstCompletePaint();
+  }
+}
+
+void CLumaroView::FillAround(QPainter& painter) {
+  const CanvasRect& image = document_.display.imageRect;
+  const QRect client = viewport()->rect();
+  const QRect inside(image.left, image.top, image.Width(), image.Height());
+  QRegion around(client);
+  around -= QRegion(inside);
+  for (const QRect& rect : around) painter.fillRect(rect, kGrey);
+}
+
+void CLumaroView::ComposeMissingTiles() {
+  // During a thumb drag the tiles that are not ready are composed right here.
+  CanvasRenderer& renderer = *workspace_.canvasRenderer;
+  document_.PauseRendering();
+  DisplayState& display = document_.display;
+  if (display.snapshot) {
+    const TileRange range = VisibleTiles(display.view, document_.Width(), document_.Height());
+    for (int ty = range.firstY; ty <= range.lastY; ++ty)
+      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+        Tile& tile = renderer.Cache().At(tx, ty);
+        const ImageKey key{tx * kTileSize, ty * kTileSize, document_.Number(), display.view.zoom};
+        if (tile.image == key) continue;
+        ComposeTile(*display.snapshot, GeometryOf(tx, ty, display.view.zoom, renderer.Cache()), tile);
+        tile.image = key;
+        renderer.Cache().Publish(tile);
+      }
+  }
+  document_.EndRenderPause();
+}
+
+void CLumaroView::PaintActive(QPainter& painter) {
+  if (thumbDrag_) ComposeMissingTiles();
+  DisplayState& display = document_.display;
+  TileCache& cache = workspace_.canvasRenderer->Cache();
+  const RenderView& view = display.view;
+  const TileRange range = VisibleTiles(view, document_.Width(), document_.Height());
+  const float extent = TileExtent(view.zoom);
+  const CanvasRect& image = display.imageRect;
+  painter.save();
+  painter.setClipRect(QRect(image.left, image.top, image.Width(), image.Height()));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  bool complete = !range.Empty();
+  {
+    std::lock_guard<std::mutex> lock(cache.PublishLock());
+    for (int ty = range.firstY; ty <= range.lastY; ++ty)
+      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+        const Tile& tile = cache.At(tx, ty);
+        const ImageKey key{tx * kTileSize, ty * kTileSize, document_.Number(), view.zoom};
+        const double left = image.left + double(tx) * extent - view.scrollX;
+        const double top = image.top + double(ty) * extent - view.scrollY;
+        const QRectF target(left, top, extent, extent);
+        if (tile.shown == key) {
+          const QImage bitmap(tile.bitmap.data(), kTileSize, kTileSize, kTileSize * 4, QImage::Format_RGB32);
+          painter.drawImage(target, bitmap);
+          if (!tile.current) complete = false;
+        } else {
+          // Left to the renderer: white until the tile arrives.
+          painter.fillRect(target, Qt::white);
+          complete = false;
+        }
+      }
+  }
+  painter.restore();
+  complete_ = complete;
+}
+
+void CLumaroView::PaintInactive(QPainter& painter) {
+  DisplayState& display = document_.display;
+  LayerManager& layers = document_.Layers();
+  const CanvasRect& image = display.imageRect;
+  const CanvasRect target{0, 0, image.Width(), image.Height()};
+  complete_ = false;
+  if (target.IsEmpty()) return;
+  const int needWidth = std::max(target.Width(), workspace_.screenWidth);
+  const int needHeight = std::max(target.Height(), workspace_.screenHeight);
+  if (!layers.displayLayer || layers.displayLayer->width < target.Width() ||
+      layers.displayLayer->height < target.Height()) {
+    document_.displayWidth = needWidth;
+    document_.displayHeight = needHeight;
+    layers.CreateDisplayLayer();
+    display.displayComposed = false;
+  }
+  if (!layers.displayLayer) return;
+  if (!display.displayComposed || !(display.composedRect == display.visibleRect) ||
+      display.composedRect.Width() != target.Width()) {
+    if (layers.ComposeDisplay(target, display.visibleRect, display.zoom) != 1) return;
+    display.displayComposed = true;
+    display.composedRect = display.visibleRect;
+  }
+  // The display layer read as a bottom-up bitmap of the image rectangle's size.
+  StoreView pixels = StoreView::OfBlock(layers.Store(), layers.displayLayer->Block(), layers.displayLayer->PixelOffset(),
+                                        uint64_t(target.Width()) * 4 * uint64_t(target.Height()));
+  if (!pixels) {
+    ShowInternalError(1013);
+    return;
+  }
+  QImage picture(target.Width(), target.Height(), QImage::Format_RGB32);
+  const uint64_t stride = uint64_t(target.Width()) * 4;
+  for (int i = 0; i < target.Height(); ++i)
+    std::memcpy(picture.scanLine(target.Height() - 1 - i), pixels.data() + stride * uint64_t(i), stride);
+  painter.drawImage(QPoint(image.left, image.top), picture);
+  complete_ = true;
+}
+
+// ---- input ---------------------------------------------------------------------
+
+bool CLumaroView::TakesInput() const { return document_.active.load() == 1 && document_.HasImage() == 1; }
+
+bool CLumaroView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CLumaroView::wheelEvent(QWheelEvent* event) {
+  // The wheel zooms (with or without Alt); it never scrolls.
+  event->accept();
+  if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) return;
+  ToolHost& tools = workspace_.toolHost;
+  if (tools.IsBusy() && tools.currentTool == kPolygonLasso) return;
+  const QPoint angle = event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (delta == 0 || document_.HasImage() != 1) return;
+  ZoomByWheel(delta);
+}
+
+void CLumaroView::mousePressEvent(QMouseEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    workspace_.toolHost.OnToolMouseDown(this, MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  }
+}
+
+void CLumaroView::mouseMoveEvent(QMouseEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::mouseMoveEvent(event);
+  const QPoint at = event->position().toPoint();
+  workspace_.toolHost.OnToolMouseMove(this, MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+}
+
+void CLumaroView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    workspace_.toolHost.OnToolMouseUp(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  }
+}
+
+void CLumaroView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    workspace_.toolHost.OnToolDoubleClick(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  }
+}
+
+void CLumaroView::keyPressEvent(QKeyEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::keyPressEvent(event);
+  const int repeat = event->isAutoRepeat() ? 1 : 0;
+  workspace_.toolHost.OnToolKeyDown(event->key(), repeat, KeyFlags(event));
+  for (const QChar character : event->text())
+    if (character.unicode() != 0) workspace_.toolHost.OnToolChar(character.unicode(), repeat, KeyFlags(event));
+}
+
+void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
+  if (!TakesInput()) return QAbstractScrollArea::keyReleaseEvent(event);
+  workspace_.toolHost.OnToolKeyUp(event->key(), event->isAutoRepeat() ? 1 : 0, KeyFlags(event));
+}
+
+void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {
+  ToolHost& tools = workspace_.toolHost;
+  // While busy only the crop, text and free transform gestures have a menu.
+  const bool busy = tools.IsBusy() && tools.currentTool != kCropTool && tools.currentTool != kTextTool &&
+                    tools.currentTool != kFreeTransformMode;
+  if (!TakesInput() || busy || !menuBuilder_) return;
+  QMenu menu(this);
+  menuBuilder_(menu);
+  if (menu.isEmpty()) return;
+  menu.exec(event->globalPos() + QPoint(3, 3));
+}
+
+}  // namespace lumaro

@@ -1,0 +1,84 @@
+#pragma once
+// The canvas view of one document: a scrolling view that shows the document
+// at a zoom between 5% and 800%. The active view is drawn from the
+// Workspace's tile cache, which the renderer thread fills; an inactive view
+// is drawn from the document's display layer. Every mouse and keyboard event
+// goes to the ToolHost while the document is active.
+#include <QAbstractScrollArea>
+#include <functional>
+
+class QMenu;
+
+namespace lumaro {
+
+class ImageDocument;
+class Workspace;
+
+class CLumaroView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  CLumaroView(ImageDocument& document, Workspace& workspace, QWidget* parent = nullptr);
+  ~CLumaroView() override;
+
+  ImageDocument& Document() { return document_; }
+
+  // Zoom modes 1 actual pixels, 2 fit on screen, 3 print size; the image is centred.
+  void SetZoomMode(int mode);
+  // The zoom tool and the navigator: limited to 5%-800%.
+  void SetZoom(float zoom);
+  // One wheel turn: delta < 0 zooms in by 1.1, delta > 0 out by 1 / 1.1.
+  void ZoomByWheel(int delta);
+  float Zoom() const;
+
+  // The view becomes the active one (renderer, tool host) or stops being it.
+  void Activate();
+  void Deactivate();
+  bool IsActiveView() const;
+
+  // True when the last paint drew every visible tile from current keys.
+  bool Complete() const { return complete_; }
+  // Paints from the renderer's tiles arrived.
+  void TilesArrived();
+
+  // The context menu's contents (the frame supplies the commands).
+  void SetContextMenuBuilder(std::function<void(QMenu&)> builder) { menuBuilder_ = std::move(builder); }
+
+ signals:
+  // The first paint that showed the whole picture.
+  void FirstCompletePaint();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void ApplyZoom(float zoom, bool centre);
+  void UpdateScrollSizes();
+  void UpdateGeometry();
+  void ShowZoomText();
+  bool TakesInput() const;
+  void PaintActive(QPainter& painter);
+  void PaintInactive(QPainter& painter);
+  void ComposeMissingTiles();
+  void FillAround(QPainter& painter);
+
+  ImageDocument& document_;
+  Workspace& workspace_;
+  bool complete_ = false;
+  bool announced_ = false;
+  bool thumbDrag_ = false;
+  std::function<void(QMenu&)> menuBuilder_;
+};
+
+}  // namespace lumaro

@@ -1,0 +1,266 @@
+// The canvas view in the real main window: a document of three layers is
+// shown, the renderer fills the tiles, and the grabbed view equals the
+// flattened canvas at zoom 1, 0.25 and 4, with grey around the image.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "ScriptedPrompt.h"
+#include "TempDirectory.h"
+#include "app/CChildFrame.h"
+#include "app/CLumaroApp.h"
+#include "app/CLumaroDoc.h"
+#include "app/CMainFrame.h"
+#include "layers/LayerBuffer.h"
+#include "ui/CLumaroView.h"
+#include "ui/StatusBarPanel.h"
+
+using namespace lumaro;
+
+class CanvasViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void ShowsTheCompositeAtEachZoom();
+  void WheelZoomsAndNeverScrolls();
+  void ZoomModeCommands();
+  void UndoAndRedoCommands();
+  void InactiveViewsShowTheirDisplayLayer();
+
+ private:
+  CMainFrame& Frame() { return *app_->MainFrame(); }
+  CLumaroView* OpenStack(int width, int height);
+  void CheckAgainstFlatten(CLumaroView* view);
+
+  std::unique_ptr<testing::ScopedLocations> locations_;
+  std::unique_ptr<testing::ScriptedPrompt> prompt_;
+  std::unique_ptr<CLumaroApp> app_;
+};
+
+void CanvasViewTest::initTestCase() {
+  locations_ = std::make_unique<testing::ScopedLocations>(true);
+  prompt_ = std::make_unique<testing::ScriptedPrompt>();
+  StartOptions options;
+  options.startupWait = false;
+  options.instanceLockPath = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
+  QDir().mkpath(locations_->Locations().cacheDirectory);
+  options.askInstallChoice = [] { return 3; };
+  app_ = std::make_unique<CLumaroApp>(options);
+  QVERIFY(app_->InitInstance({}));
+}
+
+void CanvasViewTest::cleanupTestCase() {
+  Frame().close();
+  app_.reset();
+}
+
+CLumaroView* CanvasViewTest::OpenStack(int width, int height) {
+  auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
+  ImageDocument& image = document->Image();
+  if (image.CreateImage(++Frame().GetWorkspace().documentCounter, {width, height, 2834}) != 1) return nullptr;
+  // A photo-like base, a half-transparent layer and a text layer on top.
+  std::mt19937 random(3);
+  image.PauseRendering();
+  LayerManager& layers = image.Layers();
+  LayerPtr base = layers.GetCurrentLayer();
+  for (int y = 0; y < height; ++y) {
+    StoreView row = base->MapRow(y);
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = row.data() + 4 * x;
+      p[0] = uint8_t(x * 255 / width);
+      p[1] = uint8_t(y * 255 / height);
+      p[2] = uint8_t(random());
+      p[3] = 100;
+    }
+  }
+  LayerPtr middle = layers.AppendLayer(width / 2, height / 2, LayerType::Pixel);
+  middle->FillColor(0x00FF8000, 60, 70, false);
+  middle->SetPosition(width / 5, height / 4);
+  LayerPtr text = layers.AppendLayer(width, height, LayerType::Text);
+  text->color = 0x000000FF;
+  for (int y = 0; y < height; y += 3) {
+    StoreView row = text->MapCanvasRow(y);
+    for (int x = y % 7; x < width; x += 5) row.data()[x >> 3] |= uint8_t(0x80 >> (x & 7));
+  }
+  image.ResumeRendering();
+  CChildFrame* child = Frame().ShowDocument(std::move(document));
+  child->showMaximized();
+  Frame().MdiArea()->setActiveSubWindow(child);
+  return child->View();
+}
+
+void CanvasViewTest::CheckAgainstFlatten(CLumaroView* view) {
+  QTRY_VERIFY_WITH_TIMEOUT((view->viewport()->repaint(), view->Complete()), 10000);
+  ImageDocument& image = view->Document();
+  const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int width = image.Width();
+  const int height = image.Height();
+  const uint64_t stride = layer_buffer::Stride(width, 24);
+  std::vector<uint8_t> flat(stride * height);
+  QCOMPARE(image.Layers().FlattenToBuffer(flat.data(), flat.size(), 24, 1), 1);
+  const DisplayState& display = image.display;
+  const float zoom = display.zoom;
+  const CanvasRect rect = display.imageRect;
+  const int scrollX = rect.left > 0 ? 0 : display.scrollX;
+  const int scrollY = rect.top > 0 ? 0 : display.scrollY;
+  int compared = 0;
+  for (int py = 0; py < shown.height(); ++py)
+    for (int px = 0; px < shown.width(); ++px) {
+      const QRgb got = shown.pixel(px, py);
+      if (!rect.Contains(px, py)) {
+        QCOMPARE(got, qRgb(177, 177, 177));
+        continue;
+      }
+      const int dx = scrollX + px - rect.left;
+      const int dy = scrollY + py - rect.top;
+      const int x = zoom < 1.0f ? int(float(dx) / zoom) : dx / int(zoom);
+      const int y = zoom < 1.0f ? int(float(dy) / zoom) : dy / int(zoom);
+      if (x >= width || y >= height) continue;
+      const uint8_t* want = flat.data() + stride * y + 3 * x;
+      if (got != qRgb(want[2], want[1], want[0]))
+        QFAIL(qPrintable(QStringLiteral("zoom %1 client %2,%3 canvas %4,%5").arg(zoom).arg(px).arg(py).arg(x).arg(y)));
+      ++compared;
+    }
+  QVERIFY(compared > 1000);
+}
+
+void CanvasViewTest::ShowsTheCompositeAtEachZoom() {
+  CLumaroView* view = OpenStack(700, 500);
+  QVERIFY(view);
+  QTRY_VERIFY(view->IsActiveView());
+  view->SetZoom(1.0f);
+  CheckAgainstFlatten(view);
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：100%"));
+  view->SetZoom(0.25f);
+  CheckAgainstFlatten(view);
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：25%"));
+  view->SetZoom(4.0f);
+  view->horizontalScrollBar()->setValue(900);
+  view->verticalScrollBar()->setValue(700);
+  CheckAgainstFlatten(view);
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：400%"));
+}
+
+void CanvasViewTest::WheelZoomsAndNeverScrolls() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view);
+  view->SetZoom(1.0f);
+  view->horizontalScrollBar()->setValue(0);
+  const QPoint centre = view->viewport()->rect().center();
+  for (int i = 0; i < 5; ++i) {
+    QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+  }
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：161%"));
+  QCOMPARE(view->verticalScrollBar()->value(), 0);
+  QWheelEvent held(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::LeftButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &held);
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：161%"));
+}
+
+void CanvasViewTest::ZoomModeCommands() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view);
+  QAction* actual = Frame().Command(kActualPixelsCommand);
+  QAction* fit = Frame().Command(kFitOnScreenCommand);
+  QVERIFY(actual && fit && Frame().Command(kPrintSizeCommand));
+  QCOMPARE(actual->text(), QStringLiteral("实际像素"));
+  Frame().UpdateCanvasCommands();
+  QVERIFY(fit->isEnabled());
+  fit->trigger();
+  const QSize client = view->viewport()->size();
+  const float expected = std::min(float(client.width()) / 700.0f, float(client.height()) / 500.0f);
+  QCOMPARE(view->Zoom(), std::clamp(expected, 0.05f, 8.0f));
+  actual->trigger();
+  QCOMPARE(view->Zoom(), 1.0f);
+  // Centred: the scroll position is half the overflow.
+  QCOMPARE(view->horizontalScrollBar()->value(), std::max(0, (700 - client.width()) / 2));
+  Frame().GetWorkspace().toolHost.busy.store(1);
+  Frame().UpdateCanvasCommands();
+  QVERIFY(!actual->isEnabled());
+  Frame().GetWorkspace().toolHost.busy.store(0);
+  Frame().UpdateCanvasCommands();
+  QVERIFY(actual->isEnabled());
+}
+
+void CanvasViewTest::UndoAndRedoCommands() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view);
+  view->SetZoom(1.0f);
+  ImageDocument& image = view->Document();
+  QAction* undo = Frame().Command(kUndoCommand);
+  QAction* back = Frame().Command(kStepBackCommand);
+  QAction* forward = Frame().Command(kStepForwardCommand);
+  QVERIFY(undo && back && forward);
+  Frame().UpdateCanvasCommands();
+  QVERIFY(!undo->isEnabled());  // only the opening state
+  // An edit: the current (top) layer painted black.
+  LayerManager& layers = image.Layers();
+  image.PauseRendering();
+  LayerPtr copy = layers.BeginEdit();
+  QVERIFY(copy);
+  copy->FillColor(0x000000, 100, 100, false);
+  layers.EndEdit(1, QStringLiteral("填充"));
+  image.RequestRebuild();
+  image.EndRenderPause();
+  Frame().UpdateCanvasCommands();
+  QCOMPARE(image.GetHistory().GetStateCount(), 2);
+  QVERIFY(undo->isEnabled());
+  QCOMPARE(undo->text(), QStringLiteral("撤消\tCtrl+Z"));
+  QVERIFY(back->isEnabled());
+  QVERIFY(!forward->isEnabled());
+  CheckAgainstFlatten(view);
+
+  undo->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 1);
+  QCOMPARE(undo->text(), QStringLiteral("重做\tCtrl+Z"));
+  QVERIFY(!back->isEnabled());
+  QVERIFY(forward->isEnabled());
+  CheckAgainstFlatten(view);  // the picture before the edit
+
+  forward->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+  CheckAgainstFlatten(view);
+  back->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 1);
+  undo->trigger();  // redo
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+
+  // While a tool is busy the commands do nothing.
+  Frame().GetWorkspace().toolHost.busy.store(1);
+  undo->trigger();
+  QCOMPARE(image.GetHistory().GetCurrentStateIndex(), 2);
+  Frame().GetWorkspace().toolHost.busy.store(0);
+  image.SetDirty(0);  // closes without the save question
+}
+
+void CanvasViewTest::InactiveViewsShowTheirDisplayLayer() {
+  CLumaroView* first = Frame().ActiveView();
+  QVERIFY(first);
+  first->SetZoom(1.0f);
+  CheckAgainstFlatten(first);
+  CLumaroView* second = OpenStack(300, 200);
+  QVERIFY(second);
+  QTRY_VERIFY(second->IsActiveView());
+  QVERIFY(!first->IsActiveView());
+  QCOMPARE(first->Document().active.load(), 0);
+  // The inactive window keeps its picture, composed into its display layer.
+  CheckAgainstFlatten(first);
+  CheckAgainstFlatten(second);
+  second->Document().SetDirty(0);
+  first->Document().SetDirty(0);
+}
+
+QTEST_MAIN(CanvasViewTest)
+#include "CanvasViewTest.moc"

@@ -1,0 +1,131 @@
+// The renderer pass on a real document: tiles keyed by position, zoom and
+// document, the keys the requests make stale, scrolling by whole tiles, and
+// the pause handshake with a renderer running on its own thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "FakeFileSystem.h"
+#include "ScriptedPrompt.h"
+#include "app/Workspace.h"
+#include "document/ImageDocument.h"
+#include "document/display/CanvasRenderer.h"
+#include "document/display/TileComposer.h"
+
+namespace lumaro::testing {
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs.directories.insert(QStringLiteral("/scratch/"));
+    ASSERT_EQ(workspace.Store().Open(QStringLiteral("/scratch/")), 1);
+    workspace.BuildTileCache(1024, 768);
+    renderer = workspace.canvasRenderer.get();
+    document = std::make_unique<ImageDocument>(workspace);
+    ASSERT_EQ(document->CreateImage(++workspace.documentCounter, {2000, 1500, 2834}), 1);
+    renderer->SetTarget(document.get());
+    Show(1.0f, 0, 0);
+  }
+  void Show(float zoom, int scrollX, int scrollY) {
+    RenderView view{zoom, scrollX, scrollY, 600, 400, true};
+    document->PublishView(view);
+  }
+  uint64_t RenderAll() {
+    const uint64_t before = renderer->Cache().rendered;
+    renderer->Pass();
+    return renderer->Cache().rendered - before;
+  }
+
+  FakeFileSystem fs;
+  ScriptedPrompt prompt;
+  Workspace workspace{fs};
+  CanvasRenderer* renderer = nullptr;
+  std::unique_ptr<ImageDocument> document;
+};
+
+TEST_F(RendererTest, TilesAreRenderedOnceAndScrollingRendersOnlyTheNewColumn) {
+  // 600 x 400 at zoom 1: 5 x 4 tiles (the last ones partly shown).
+  EXPECT_EQ(RenderAll(), 20u);
+  EXPECT_EQ(RenderAll(), 0u);
+  Show(1.0f, 128, 0);
+  EXPECT_EQ(RenderAll(), 4u);  // one new column of four tiles
+  Show(1.0f, 128, 128);
+  EXPECT_EQ(RenderAll(), 5u);  // one new row of five tiles
+  Show(1.0f, 0, 0);
+  EXPECT_EQ(RenderAll(), 0u);  // scrolling back costs nothing
+  Show(0.5f, 0, 0);
+  EXPECT_GT(RenderAll(), 0u);  // a new zoom renders again
+}
+
+TEST_F(RendererTest, RequestsMakeTheirKeysStale) {
+  RenderAll();
+  document->RequestRedraw(CanvasRect{10, 10, 20, 20});
+  const uint64_t some = RenderAll();
+  EXPECT_GE(some, 1u);
+  EXPECT_LE(some, 4u);
+  document->RequestRedraw();
+  EXPECT_EQ(RenderAll(), 20u);
+  document->RequestRebuild();
+  EXPECT_EQ(document->displayRequest.load(), kRenderFull);
+  EXPECT_EQ(RenderAll(), 20u);
+  EXPECT_EQ(document->displayRequest.load(), kRenderIncremental);
+  document->RequestSplit(kRenderSplit);
+  EXPECT_EQ(RenderAll(), 0u);  // only the split buffers are built
+  EXPECT_EQ(document->displayRequest.load(), kRenderIncremental);
+  document->RequestPreviewAll();
+  EXPECT_EQ(RenderAll(), 20u);  // every tile recomposed from the split buffers
+}
+
+TEST_F(RendererTest, TheRendererOnlyServesItsTarget) {
+  RenderAll();
+  renderer->SetTarget(nullptr);
+  document->RequestRedraw();
+  EXPECT_EQ(RenderAll(), 0u);
+  renderer->SetTarget(document.get());
+  EXPECT_EQ(RenderAll(), 20u);
+}
+
+TEST_F(RendererTest, TheHistoryPauseRedrawsEverythingAfterwards) {
+  RenderAll();
+  RenderPause& pause = document->DisplayPause();
+  pause.Pause();
+  EXPECT_EQ(RenderAll(), 0u);  // paused: no pass runs
+  document->Layers().GetCurrentLayer()->FillColor(0x000000, 100, 100, false);
+  pause.Resume();
+  EXPECT_EQ(RenderAll(), 20u);
+}
+
+// The renderer runs on its own thread while this thread changes the layers
+// through the pause protocol and publishes new views (run under the thread
+// sanitizer to see that they never overlap).
+TEST_F(RendererTest, PausesHandOverCleanly) {
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) renderer->Pass();
+  });
+  for (int round = 0; round < 40; ++round) {
+    document->PauseRendering();
+    LayerPtr layer = document->Layers().AppendLayer(300, 300, LayerType::Pixel);
+    ASSERT_TRUE(layer);
+    layer->FillColor(0x0000FF, 50, 80, false);
+    layer->SetPosition(round * 20, round * 10);
+    document->ResumeRendering();
+    Show(round % 3 == 0 ? 0.5f : 1.0f, (round % 4) * 64, (round % 5) * 32);
+    if (round % 7 == 0) {
+      renderer->SetTarget(nullptr);
+      renderer->SetTarget(document.get());
+    }
+    std::this_thread::yield();
+  }
+  stop.store(true);
+  worker.join();
+  // Once everything settled, the tiles show the current stack.
+  while (RenderAll() != 0) {
+  }
+  EXPECT_EQ(document->rendererBusy.load(), 0);
+}
+
+}  // namespace
+}  // namespace lumaro::testing

@@ -1,0 +1,151 @@
+// Display tiles against the stack composite: the full composite of a tile
+// equals FlattenToBuffer at the pixels it samples, and the split composite
+// (above and below buffers plus the current layer) gives the same picture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../layers/LayersFixture.h"
+#include "document/display/TileComposer.h"
+#include "layers/LayerBuffer.h"
+
+namespace lumaro::testing {
+namespace {
+
+class TileCompositeTest : public LayersFixture {
+ protected:
+  void SetUp() override {
+    LayersFixture::SetUp();
+    host.width = 150;
+    host.height = 140;
+  }
+
+  // A random stack; clean: every opacity 100 and every alpha 0 or 100.
+  void RandomStack(std::mt19937& random, bool clean) {
+    const int count = 2 + int(random() % 4);
+    for (int k = 0; k < count; ++k) {
+      const bool mask = !clean && random() % 4 == 0;
+      LayerPtr layer;
+      if (mask) {
+        layer = manager.AppendLayer(host.width, host.height, LayerType::Text);
+        layer->color = random() & 0xFFFFFF;
+        for (int i = 0; i < 3000; ++i) SetBit(*layer, int(random() % host.width), int(random() % host.height));
+      } else {
+        const int w = 20 + int(random() % 150);
+        const int h = 20 + int(random() % 150);
+        layer = manager.AppendLayer(w, h, LayerType::Pixel);
+        layer->SetPosition(int(random() % 120) - 30, int(random() % 120) - 30);
+        for (int y = 0; y < h; ++y) {
+          StoreView row = layer->MapRow(y);
+          for (int x = 0; x < w; ++x) {
+            uint8_t* p = row.data() + 4 * x;
+            p[0] = uint8_t(random());
+            p[1] = uint8_t(random());
+            p[2] = uint8_t(random());
+            p[3] = clean ? (random() % 3 ? 100 : 0) : uint8_t(random() % 101);
+          }
+        }
+      }
+      layer->SetOpacity(clean ? 100 : int(random() % 101));
+      if (!clean && random() % 6 == 0) layer->SetVisible(0);
+    }
+    manager.SelectLayerAt(1 + int(random() % manager.GetLayerCount()));
+  }
+
+  std::vector<uint8_t> Flatten() {
+    const uint64_t stride = layer_buffer::Stride(host.width, 24);
+    std::vector<uint8_t> flat(stride * host.height);
+    EXPECT_EQ(manager.FlattenToBuffer(flat.data(), flat.size(), 24, 1), 1);
+    return flat;
+  }
+
+  TileCache cache{256, 256};
+};
+
+TEST_F(TileCompositeTest, FullTilesEqualTheFlattenedCanvasAtEachZoom) {
+  std::mt19937 random(7);
+  RandomStack(random, false);
+  const std::vector<uint8_t> flat = Flatten();
+  const uint64_t stride = layer_buffer::Stride(host.width, 24);
+  RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
+  for (float zoom : {1.0f, 0.25f, 4.0f, 0.3f}) {
+    for (int ty = 0; ty < 2; ++ty)
+      for (int tx = 0; tx < 2; ++tx) {
+        Tile tile;
+        tile.output.assign(kTilePixels * 4, 9);
+        const TileGeometry geometry = GeometryOf(tx, ty, zoom, cache);
+        ComposeTile(snapshot, geometry, tile);
+        for (int j = 0; j < kTileSize; ++j)
+          for (int i = 0; i < kTileSize; ++i) {
+            const int x = geometry.firstColumn + geometry.offsets[i];
+            const int y = geometry.firstRow + geometry.offsets[j];
+            const uint8_t* got = tile.output.data() + 4 * (j * kTileSize + i);
+            ASSERT_EQ(got[3], 9) << "the fourth byte is kept";
+            if (x >= host.width || y >= host.height) {
+              ASSERT_EQ(got[0], kOutsideGrey);
+              ASSERT_EQ(got[2], kOutsideGrey);
+              continue;
+            }
+            const uint8_t* want = flat.data() + stride * y + 3 * x;
+            ASSERT_EQ(got[0], want[0]) << zoom << " " << x << "," << y;
+            ASSERT_EQ(got[1], want[1]);
+            ASSERT_EQ(got[2], want[2]);
+          }
+      }
+  }
+}
+
+// The split composite regroups the integer steps of the stack composite:
+// exact where no weight is rounded, within a few units per layer otherwise.
+TEST_F(TileCompositeTest, SplitRecomposeMatchesTheFullComposite) {
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    manager.ClearAllLayers();
+    std::mt19937 random(seed);
+    const bool clean = seed % 2 == 0;
+    RandomStack(random, clean);
+    RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
+    const int tolerance = clean ? 0 : 3 * (manager.GetLayerCount() + 1);
+    for (int tx = 0; tx < 2; ++tx) {
+      Tile full;
+      Tile split;
+      full.output.assign(kTilePixels * 4, 0);
+      split.output.assign(kTilePixels * 4, 0);
+      split.above.assign(kTilePixels * 4, 0);
+      split.below.assign(kTilePixels * 4, 0);
+      const TileGeometry geometry = GeometryOf(tx, 0, 1.0f, cache);
+      ComposeTile(snapshot, geometry, full);
+      BuildSplit(snapshot, geometry, split, false);
+      RecomposeTile(snapshot, geometry, split);
+      for (int p = 0; p < kTilePixels * 4; ++p) {
+        if (p % 4 == 3) continue;
+        ASSERT_LE(std::abs(int(full.output[p]) - int(split.output[p])), tolerance)
+            << "seed " << seed << " pixel " << p / 4;
+      }
+    }
+  }
+}
+
+TEST_F(TileCompositeTest, HalfOpaqueBlackShowsHalfwayToWhite) {
+  LayerPtr layer = AddFilled(0, 0, host.width, host.height, 0x000000, 100, 50);
+  MakeCurrent(layer);
+  RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
+  Tile tile;
+  tile.output.assign(kTilePixels * 4, 0);
+  tile.above.assign(kTilePixels * 4, 0);
+  tile.below.assign(kTilePixels * 4, 0);
+  const TileGeometry geometry = GeometryOf(0, 0, 1.0f, cache);
+  ComposeTile(snapshot, geometry, tile);
+  EXPECT_EQ(tile.output[0], 127);
+  BuildSplit(snapshot, geometry, tile, false);
+  // The current layer alone: nothing above, white below.
+  EXPECT_EQ(tile.above[3], 100);
+  EXPECT_EQ(tile.below[0], 255);
+  RecomposeTile(snapshot, geometry, tile);
+  EXPECT_EQ(tile.output[0], 127);
+  // Counted into the below buffer (the build of request 11), it is part of the background.
+  BuildSplit(snapshot, geometry, tile, true);
+  EXPECT_EQ(tile.below[0], 127);
+}
+
+}  // namespace
+}  // namespace lumaro::testing
