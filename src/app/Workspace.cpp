@@ -10,6 +10,10 @@ namespace lumaro {
 Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
   GetPercentTable();
   GetPerTenThousandTable();
+  // A scratch file close to its limit ends a batch open in progress.
+  store_.SetNearlyFullHandler([this] {
+    if (toolHost.FileQueueBusy()) toolHost.EndFileQueue();
+  });
 }
 
 Workspace::~Workspace() { running.store(0); }

@@ -135,6 +135,15 @@ TEST_F(WorkspaceTest, CleaningReturnsEnlargedWorkBufferToStartSize) {
   EXPECT_EQ(frame.hints, QStringList{QStringLiteral("清理暂存盘")});
 }
 
+TEST_F(WorkspaceTest, NearlyFullScratchFileEndsBatchOpen) {
+  workspace.toolHost.EnqueueFiles({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")});
+  ASSERT_TRUE(workspace.toolHost.FileQueueBusy());
+  ASSERT_NE(workspace.Store().AllocBlock(3900000000u), 0u);
+  EXPECT_TRUE(prompt.Saw(QStringLiteral("暂存盘文件快要装满了，需要关闭一些图像以释放暂存空间！")));
+  EXPECT_FALSE(workspace.toolHost.FileQueueBusy());
+  EXPECT_FALSE(workspace.toolHost.HasQueuedFiles());
+}
+
 TEST(LookupTables, MatchTheirDefinition) {
   const PercentTable& percent = GetPercentTable();
   const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
