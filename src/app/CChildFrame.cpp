@@ -1,5 +1,7 @@
 #include "app/CChildFrame.h"
 
+#include <QMdiArea>
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +26,9 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> docu
 }
 
 CChildFrame::~CChildFrame() {
+  // Leave the MDI area while this is still a whole child frame, so that the
+  // area's activation signals never reach a half-destroyed window.
+  if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
   // The view goes before the document it shows.
   delete view_;
   view_ = nullptr;

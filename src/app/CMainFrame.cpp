@@ -80,10 +80,17 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
+  // Windows that go from here on must not call back into a frame being destroyed.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+  activeChild_ = nullptr;
   // Normally the close handler has joined them already.
   workers_.StopAndJoin(ServeQueuedCalls);
   // Document windows go while the Workspace they use still exists.
-  if (mdi_) qDeleteAll(mdi_->subWindowList());
+  if (mdi_) {
+    // Every document window, also one no longer listed as a subwindow.
+    const QList<CChildFrame*> frames = mdi_->findChildren<CChildFrame*>();
+    for (CChildFrame* frame : frames) delete frame;
+  }
   workspace_.SetFrame(nullptr);
 }
 

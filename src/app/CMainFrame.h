@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // The main window: menu bar, the tool options bar docked at the top, the
 // status bar with its panes and progress bar, and the MDI area holding one
 // CChildFrame per document. It owns the Workspace and the worker threads.
@@ -193,7 +194,7 @@ class CMainFrame : public QMainWindow {
   QTimer* fileQueueTimer_ = nullptr;
   bool openingQueued_ = false;
   QMenu* recentMenu_ = nullptr;
-  CChildFrame* activeChild_ = nullptr;
+  QPointer<CChildFrame> activeChild_;
 };
 
 }  // namespace lumaro
