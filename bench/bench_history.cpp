@@ -4,6 +4,8 @@
 // memcpy of one patch and of the whole layer.
 #include <benchmark/benchmark.h>
 
+#include "MemcpyBaseline.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstring>
@@ -95,17 +97,7 @@ void BM_UndoRedoPatch500(benchmark::State& state) { UndoRedo(state, 2, 3); }
 BENCHMARK(BM_UndoRedoFullLayerEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedoPatch500)->Unit(benchmark::kMicrosecond);
 
-void BM_Memcpy(benchmark::State& state) {
-  const size_t bytes = size_t(state.range(0));
-  std::vector<uint8_t> from(bytes, 0x3C);
-  std::vector<uint8_t> to(bytes, 1);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
-}
+void BM_Memcpy(benchmark::State& state) { lumaro::bench::MemcpyBaseline(state); }
 BENCHMARK(BM_Memcpy)->Name("BM_Memcpy/patch_500x500")->Arg(kPatchBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Name("BM_Memcpy/whole_layer")->Arg(kLayerBytes)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,8 @@
 // writes).
 #include <benchmark/benchmark.h>
 
+#include "MemcpyBaseline.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstring>
@@ -101,18 +103,7 @@ void BM_DisplayZoomQuarter(benchmark::State& state) { Display(state, 0.25); }
 BENCHMARK(BM_DisplayZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayZoomQuarter)->Unit(benchmark::kMillisecond);
 
-// memcpy of the given number of bytes, heap to heap.
-void BM_Memcpy(benchmark::State& state) {
-  const size_t bytes = size_t(state.range(0));
-  std::vector<uint8_t> from(bytes, 0x3C);
-  std::vector<uint8_t> to(bytes, 1);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
-}
+void BM_Memcpy(benchmark::State& state) { lumaro::bench::MemcpyBaseline(state); }
 constexpr int64_t kLayerBytes = int64_t(kPixels) * 4;
 constexpr int64_t kFlatBytes = int64_t(kPixels) * 3;
 // Reads of the flattening cases: 1, 3 and 10 layers; then reads plus the written 24-bit canvas.

@@ -6,6 +6,8 @@
 // A last case scrolls by one tile and counts the tiles rendered again.
 #include <benchmark/benchmark.h>
 
+#include "MemcpyBaseline.h"
+
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
@@ -118,30 +120,6 @@ void BM_FullPassZoom1(benchmark::State& state) { FullPass(state, 1.0f); }
 void BM_FullPassZoomQuarter(benchmark::State& state) { FullPass(state, 0.25f); }
 void BM_FullPassZoom4(benchmark::State& state) { FullPass(state, 4.0f); }
 
-void BM_MemcpyViewBytes(benchmark::State& state) {
-  const size_t bytes = size_t(kViewWidth) * kViewHeight * 4;
-  std::vector<uint8_t> from(bytes, 1);
-  std::vector<uint8_t> to(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
-}
-
-// The bytes the zoom-1 render reads: three layers under the view.
-void BM_MemcpyLayerBytes(benchmark::State& state) {
-  const size_t bytes = size_t(kViewWidth) * kViewHeight * 4 * 3;
-  std::vector<uint8_t> from(bytes, 1);
-  std::vector<uint8_t> to(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
-}
 
 // Scrolling right (and back) by one tile: only the column that came into view is rendered.
 void BM_ScrollOneTile(benchmark::State& state) {
@@ -166,8 +144,15 @@ void BM_ScrollOneTile(benchmark::State& state) {
   state.counters["tiles_in_view"] = double((range.lastX - range.firstX + 1) * (range.lastY - range.firstY + 1));
 }
 
-BENCHMARK(BM_MemcpyViewBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyLayerBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(lumaro::bench::MemcpyBaseline)
+    ->Name("BM_MemcpyViewBytes")
+    ->Arg(int64_t(kViewWidth) * kViewHeight * 4)
+    ->Unit(benchmark::kMillisecond);
+// The bytes the zoom-1 render reads: three layers under the view.
+BENCHMARK(lumaro::bench::MemcpyBaseline)
+    ->Name("BM_MemcpyLayerBytes")
+    ->Arg(int64_t(kViewWidth) * kViewHeight * 4 * 3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoom4)->Unit(benchmark::kMillisecond);
