@@ -53,51 +53,125 @@ inline uint32_t Load32(const uint8_t* p) {
 inline uint32_t MaskBit(const uint8_t* row, int64_t column) { return (row[column >> 3] >> (7 - (column & 7))) & 1u; }
 
 #if defined(__x86_64__)
-// The blend of 32-bit pixels in 16-bit lanes, eight pixels at a time (the
-// processor must offer AVX2). Every step is exact: floor(x / 100) =
-// (x * 5243) >> 19 for x <= 10099 and (x * 20972) >> 21 for x <= 25500, and
-// with q = opacity * A = 100 qh + ql, floor(q * T / 10000) =
-// floor((qh * T + floor(ql * T / 100)) / 100), whose terms all stay below 2^16.
-__attribute__((target("avx2"))) inline __m256i BlendHalf(__m256i p, __m256i s, __m256i opacity, __m256i& open) {
-  const __m256i c100 = _mm256_set1_epi16(100);
-  const __m256i k5243 = _mm256_set1_epi16(5243);
-  const __m256i k20972 = _mm256_set1_epi16(20972);
-  const __m256i maskA = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-  __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
-  a = _mm256_min_epi16(a, c100);
-  const __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-  const __m256i q = _mm256_mullo_epi16(a, opacity);
-  const __m256i qh = _mm256_srli_epi16(_mm256_mulhi_epu16(q, k5243), 3);
-  const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, c100));
-  const __m256i u = _mm256_mullo_epi16(qh, t);
-  const __m256i v = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(ql, t), k5243), 3);
-  const __m256i w = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(u, v), k5243), 3);
-  const __m256i products = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(p, w), k20972), 5);
-  const __m256i colours = _mm256_andnot_si256(maskA, _mm256_add_epi16(s, products));
-  const __m256i remaining = _mm256_and_si256(maskA, _mm256_sub_epi16(t, w));
-  open = _mm256_or_si256(open, remaining);
-  return _mm256_or_si256(colours, remaining);
+// The blend of 32-bit pixels with AVX2, sixteen pixels at a time. The weights
+// of the sixteen pixels are worked out together in 16-bit lanes, then spread
+// over the channels of each pixel for the products. Every step is exact:
+// floor(x / 100) = (x * 5243) >> 19 for x <= 10099 and (x * 20972) >> 21 for
+// x <= 25500, and with q = opacity * A = 100 qh + ql,
+// floor(q * T / 10000) = floor((qh * T + floor(ql * T / 100)) / 100), whose
+// terms all stay below 2^16.
+struct WideConstants {
+  __m256i c100, k5243, k20972, colourMask, zero;
+  // Which 16-bit weight goes to the four channels of each pixel of the four
+  // unpacked quarters.
+  __m256i spread[4];
+};
+
+__attribute__((target("avx2"))) inline WideConstants MakeWideConstants() {
+  WideConstants k;
+  k.c100 = _mm256_set1_epi16(100);
+  k.k5243 = _mm256_set1_epi16(5243);
+  k.k20972 = _mm256_set1_epi16(20972);
+  k.colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  k.zero = _mm256_setzero_si256();
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    alignas(32) int8_t bytes[32];
+    for (int lane = 0; lane < 2; ++lane)
+      for (int pixel = 0; pixel < 2; ++pixel)
+        for (int channel = 0; channel < 4; ++channel) {
+          const int weight = 2 * quarter + pixel;
+          bytes[16 * lane + 8 * pixel + 2 * channel] = int8_t(2 * weight);
+          bytes[16 * lane + 8 * pixel + 2 * channel + 1] = int8_t(2 * weight + 1);
+        }
+    k.spread[quarter] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+  }
+  return k;
 }
 
-// Blends the first multiple of eight of n contiguous 32-bit pixels into state;
-// done tells how many. Returns whether any of them is still open.
-__attribute__((target("avx2"))) bool BlendWide(const uint8_t* src, uint32_t opacity, uint32_t* state, int n,
-                                               int& done) {
-  const __m256i zero = _mm256_setzero_si256();
+__attribute__((target("avx2"))) inline __m256i Div100Small(__m256i x, const WideConstants& k) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, k.k5243), 3);
+}
+
+// The top bytes (A or T) of sixteen pixels as 16-bit lanes, in the order
+// [a0-3, b0-3 | a4-7, b4-7].
+__attribute__((target("avx2"))) inline __m256i TopBytes(__m256i a, __m256i b) {
+  return _mm256_packus_epi32(_mm256_srli_epi32(a, 24), _mm256_srli_epi32(b, 24));
+}
+
+// floor(c * w / 100) for every channel of the eight pixels in p; w16 holds
+// the weights as TopBytes orders them, half says which eight pixels p is.
+// The fourth byte of each result is meaningless.
+__attribute__((target("avx2"))) inline __m256i Products(__m256i p, __m256i w16, int half, const WideConstants& k) {
+  const __m256i low = _mm256_unpacklo_epi8(p, k.zero);
+  const __m256i high = _mm256_unpackhi_epi8(p, k.zero);
+  const __m256i wLow = _mm256_shuffle_epi8(w16, k.spread[2 * half]);
+  const __m256i wHigh = _mm256_shuffle_epi8(w16, k.spread[2 * half + 1]);
+  const __m256i pLow = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(low, wLow), k.k20972), 5);
+  const __m256i pHigh = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(high, wHigh), k.k20972), 5);
+  return _mm256_packus_epi16(pLow, pHigh);
+}
+
+// The 16-bit lanes of w16 that belong to the eight pixels of half, as 32-bit
+// values in the top byte.
+__attribute__((target("avx2"))) inline __m256i TopByteOf(__m256i w16, int half, const WideConstants& k) {
+  const __m256i w32 = half == 0 ? _mm256_unpacklo_epi16(w16, k.zero) : _mm256_unpackhi_epi16(w16, k.zero);
+  return _mm256_slli_epi32(w32, 24);
+}
+
+// Blends the first multiple of sixteen of n contiguous 32-bit pixels into
+// state; done tells how many. With fresh, nothing lies above (T = 100 and
+// state is only written). Returns whether any of them is still open.
+template <bool kFreshState, bool kFullOpacity>
+__attribute__((target("avx2"))) bool BlendWideGroups(const uint8_t* src, uint32_t opacity, uint32_t* state, int n,
+                                                     int& done) {
+  const WideConstants k = MakeWideConstants();
   const __m256i op = _mm256_set1_epi16(int16_t(opacity));
-  __m256i open = zero;
+  const __m256i fresh = _mm256_set1_epi32(100 << 24);
+  __m256i open = k.zero;
   int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    // The source rows come from the scratch file: fetch ahead of use.
-    _mm_prefetch(reinterpret_cast<const char*>(src + 4 * int64_t(j) + 1024), _MM_HINT_T0);
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
-    const __m256i low = BlendHalf(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(s, zero), op, open);
-    const __m256i high = BlendHalf(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(s, zero), op, open);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_packus_epi16(low, high));
+  for (; j + 16 <= n; j += 16) {
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j)));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * int64_t(j) + 32));
+    const __m256i a = _mm256_min_epu16(TopBytes(p0, p1), k.c100);
+    __m256i w;
+    __m256i s0 = fresh, s1 = fresh;
+    if constexpr (kFreshState) {
+      // T = 100: w = floor(opacity * A / 100).
+      w = kFullOpacity ? a : Div100Small(_mm256_mullo_epi16(a, op), k);
+    } else {
+      s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
+      s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j + 8));
+      const __m256i t = TopBytes(s0, s1);
+      if (_mm256_testz_si256(t, t)) continue;  // all sixteen covered already
+      if constexpr (kFullOpacity) {
+        w = Div100Small(_mm256_mullo_epi16(a, t), k);
+      } else {
+        const __m256i q = _mm256_mullo_epi16(a, op);
+        const __m256i qh = Div100Small(q, k);
+        const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
+        const __m256i u = _mm256_mullo_epi16(qh, t);
+        const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
+        w = Div100Small(_mm256_add_epi16(u, v), k);
+      }
+      open = _mm256_or_si256(open, _mm256_sub_epi16(t, w));
+    }
+    if constexpr (kFreshState) open = _mm256_or_si256(open, _mm256_sub_epi16(k.c100, w));
+    const __m256i r0 = _mm256_add_epi32(s0, _mm256_and_si256(Products(p0, w, 0, k), k.colourMask));
+    const __m256i r1 = _mm256_add_epi32(s1, _mm256_and_si256(Products(p1, w, 1, k), k.colourMask));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_sub_epi32(r0, TopByteOf(w, 0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j + 8), _mm256_sub_epi32(r1, TopByteOf(w, 1, k)));
   }
   done = j;
   return !_mm256_testz_si256(open, open);
+}
+
+bool BlendWide(const uint8_t* src, uint32_t opacity, uint32_t* state, int n, bool fresh, int& done) {
+  const bool full = opacity == 100;
+  if (fresh)
+    return full ? BlendWideGroups<true, true>(src, opacity, state, n, done)
+                : BlendWideGroups<true, false>(src, opacity, state, n, done);
+  return full ? BlendWideGroups<false, true>(src, opacity, state, n, done)
+              : BlendWideGroups<false, false>(src, opacity, state, n, done);
 }
 
 bool HasWideBlend() {
@@ -193,7 +267,7 @@ int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
 int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
 int CopyOpaqueToBgr(const uint8_t*, int, uint8_t*) { return 0; }
 inline void Prefetch(const uint8_t*) {}
-bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, int& done) {
+bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, bool, int& done) {
   done = 0;
   return false;
 }
@@ -258,7 +332,10 @@ void StackComposer::SetColumnMap(std::vector<int> columns) {
   Reset();
 }
 
-void StackComposer::Reset() { state_.assign(count_, kFresh); }
+void StackComposer::Reset() {
+  state_.assign(count_, kFresh);
+  gathered_.assign(identity_ ? 0 : count_, 0);
+}
 
 bool StackComposer::AnyOpen() const {
   uint32_t any = 0;
@@ -331,6 +408,54 @@ bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, in
   return open != 0;
 }
 
+// Blends n contiguous 32-bit pixels with the wide paths: an opaque run of the
+// first layer at full opacity is copied, the rest goes sixteen at a time and
+// the last few one by one.
+bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh) {
+  int done = fresh && source.opacity == 100 ? CopyOpaqueWide(start, state, n) : 0;
+  bool open = false;
+  if (done < n) {
+    int more = 0;
+    open = BlendWide(start + 4 * int64_t(done), source.opacity, state + done, n - done, fresh, more);
+    done += more;
+  }
+  if (done < n) {
+    const uint8_t* rest = start + 4 * int64_t(done);
+    open = Blend(
+               source, [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state + done, n - done, fresh) ||
+           open;
+  }
+  return open;
+}
+
+void StackComposer::PrefetchRow(int canvasY) const {
+  if (count_ == 0) return;
+  for (const Source& source : sources_) {
+    const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
+    if (row < 0 || row >= source.height) continue;
+    int first = 0;
+    int last = 0;
+    Span(source, first, last);
+    if (first >= last) continue;
+    StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+    if (!view) continue;
+    // The cache lines of the columns that will be read, at most 64 of them:
+    // a row segment of a tile is short, so the hardware gets no run to follow.
+    int64_t begin, end;
+    if (source.bitCount == 32) {
+      begin = 4 * (identity_ ? int64_t(firstColumn_) + first - source.x : int64_t(columns_[size_t(first)]) - source.x);
+      end = 4 * (identity_ ? int64_t(firstColumn_) + last - source.x : int64_t(columns_[size_t(last - 1)]) - source.x + 1);
+    } else {
+      begin = (identity_ ? int64_t(firstColumn_) + first - source.x : int64_t(columns_[size_t(first)]) - source.x) >> 3;
+      end = ((identity_ ? int64_t(firstColumn_) + last - source.x : int64_t(columns_[size_t(last - 1)]) - source.x + 1) +
+             7) >>
+            3;
+    }
+    end = std::min<int64_t>(end, begin + 64 * 64);
+    for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(view.data() + at);
+  }
+}
+
 void StackComposer::ComposeRow(int canvasY) {
   std::fill(state_.begin(), state_.end(), kFresh);
   rowsRead_ = 0;
@@ -352,35 +477,24 @@ void StackComposer::ComposeRow(int canvasY) {
     const int* columns = columns_.data() + first;
     bool open;
     if (source.bitCount == 32) {
-      if (identity_) {
-        const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.x);
-        if (!(fresh && source.opacity == 100) && HasWideBlend()) {
-          int done = 0;
-          open = BlendWide(start, source.opacity, state, n, done);
-          const uint8_t* rest = start + 4 * int64_t(done);
-          if (done < n)
-            open =
-                Blend(
-                    source, [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state + done, n - done, fresh) ||
-                open;
-        } else if (fresh && source.opacity == 100 && HasWideBlend()) {
-          const int done = CopyOpaqueWide(start, state, n);
-          const uint8_t* rest = start + 4 * int64_t(done);
-          open = done < n && Blend(
-                                 source,
-                                 [rest](int j) {
-                                   if ((j & 15) == 0) Prefetch(rest + 4 * int64_t(j) + 1024);
-                                   return Load32(rest + 4 * int64_t(j));
-                                 },
-                                 state + done, n - done, true);
-        } else
-          open = Blend(
-              source,
-              [start](int j) {
-                if ((j & 15) == 0) Prefetch(start + 4 * int64_t(j) + 1024);
-                return Load32(start + 4 * int64_t(j));
-              },
-              state, n, fresh);
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.x);
+      if (!identity_ && HasWideBlend()) {
+        // The sampled columns side by side first, then the contiguous path.
+        uint32_t* gathered = gathered_.data();
+        const int x = source.x;
+        for (int j = 0; j < n; ++j) gathered[j] = Load32(data + 4 * (int64_t(columns[j]) - x));
+        start = reinterpret_cast<const uint8_t*>(gathered);
+      }
+      if (HasWideBlend()) {
+        open = BlendContiguous(source, start, state, n, fresh);
+      } else if (identity_) {
+        open = Blend(
+            source,
+            [start](int j) {
+              if ((j & 15) == 0) Prefetch(start + 4 * int64_t(j) + 1024);
+              return Load32(start + 4 * int64_t(j));
+            },
+            state, n, fresh);
       } else {
         const int x = source.x;
         open = Blend(
@@ -481,6 +595,10 @@ void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
     const uint32_t merged = (old & 0xFF000000u) | value;
     std::memcpy(o, &merged, 4);
   }
+}
+
+void StackComposer::WriteState(uint8_t* out) const {
+  if (count_ > 0) std::memcpy(out, state_.data(), size_t(count_) * 4);
 }
 
 void StackComposer::WriteMerged(uint8_t* out) const {

@@ -31,9 +31,15 @@ class StackComposer {
   // The composed row on white: B, G, R per pixel, bytesPerPixel apart (3 or 4;
   // with 4 the fourth byte is left as it is).
   void WriteOnWhite(uint8_t* out, int bytesPerPixel) const;
+  // Asks the processor to fetch what ComposeRow(canvasY) will read, so that
+  // it arrives while the row before is composed.
+  void PrefetchRow(int canvasY) const;
   // ComposeRow and WriteOnWhite in one step (an opaque top layer is copied
   // straight out).
   void ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel);
+  // The composed row as it stands: B, G, R accumulated and the transparency
+  // left, 32 bits per pixel.
+  void WriteState(uint8_t* out) const;
   // The composed row without background as 32-bit pixels B, G, R, alpha.
   void WriteMerged(uint8_t* out) const;
 
@@ -57,6 +63,7 @@ class StackComposer {
   void Reset();
   bool AnyOpen() const;
   void Span(const Source& source, int& first, int& last) const;
+  bool BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh);
   template <typename Fetch>
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
 
@@ -69,6 +76,8 @@ class StackComposer {
   // Per output pixel: B | G << 8 | R << 16 | T << 24 (the accumulators and
   // the remaining transparency).
   std::vector<uint32_t> state_;
+  // A layer row's sampled columns side by side (zoom below 1).
+  std::vector<uint32_t> gathered_;
   int rowsRead_ = 0;
 };
 

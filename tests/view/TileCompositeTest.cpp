@@ -105,21 +105,21 @@ TEST_F(TileCompositeTest, SplitRecomposeMatchesTheFullComposite) {
     RandomStack(random, clean);
     RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
     const int tolerance = clean ? 0 : 3 * (manager.GetLayerCount() + 1);
-    for (int tx = 0; tx < 2; ++tx) {
+    for (const auto& [zoom, tx] : {std::pair{1.0f, 0}, {1.0f, 1}, {0.25f, 0}}) {
       Tile full;
       Tile split;
       full.output.assign(kTilePixels * 4, 0);
       split.output.assign(kTilePixels * 4, 0);
       split.above.assign(kTilePixels * 4, 0);
       split.below.assign(kTilePixels * 4, 0);
-      const TileGeometry geometry = GeometryOf(tx, 0, 1.0f, cache);
+      const TileGeometry geometry = GeometryOf(tx, 0, zoom, cache);
       ComposeTile(snapshot, geometry, full);
       BuildSplit(snapshot, geometry, split, false);
       RecomposeTile(snapshot, geometry, split);
       for (int p = 0; p < kTilePixels * 4; ++p) {
         if (p % 4 == 3) continue;
         ASSERT_LE(std::abs(int(full.output[p]) - int(split.output[p])), tolerance)
-            << "seed " << seed << " pixel " << p / 4;
+            << "seed " << seed << " zoom " << zoom << " pixel " << p / 4;
       }
     }
   }

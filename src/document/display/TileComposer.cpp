@@ -41,12 +41,6 @@ void FillGrey(uint8_t* pixel, int count) {
   for (int i = 0; i < count; ++i, pixel += 4) pixel[0] = pixel[1] = pixel[2] = kOutsideGrey;
 }
 
-// One layer row mapped for a tile row.
-struct MappedRow {
-  StoreView view;
-  const RenderRecord* record = nullptr;
-};
-
 StoreView MapRecordRow(FileDynamicStore& store, const RenderRecord& record, int canvasRow) {
   const int64_t row = int64_t(record.y) + record.height - 1 - canvasRow;
   if (row < 0 || row >= record.height) return StoreView();
@@ -97,6 +91,11 @@ RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerP
     records.push_back(record);
   }
   composer = std::make_unique<StackComposer>(store, layers);
+  const auto at = [&](int index) { return layers.begin() + std::clamp<int64_t>(index, 0, int64_t(layers.size())); };
+  aboveComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(at(current + 1), layers.end()));
+  belowComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current)));
+  belowWithCurrentComposer =
+      std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current + 1)));
 }
 
 std::shared_ptr<RenderSnapshot> RenderSnapshot::Of(LayerManager& layers, int canvasWidth, int canvasHeight,
@@ -134,15 +133,18 @@ bool RowInside(const RenderSnapshot& snapshot, int64_t row) {
   return row >= 0 && row < snapshot.CanvasHeight();
 }
 
+// The columns a tile shows, for a composer.
+void ShowColumns(StackComposer& composer, const TileGeometry& geometry, int inside) {
+  std::vector<int> columns(static_cast<size_t>(inside));
+  for (int i = 0; i < inside; ++i) columns[size_t(i)] = geometry.firstColumn + geometry.offsets[i];
+  composer.SetColumnMap(std::move(columns));
+}
+
 }  // namespace
 
 void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {
   const int inside = InsideColumns(snapshot, geometry);
-  if (inside > 0) {
-    std::vector<int> columns(static_cast<size_t>(inside));
-    for (int i = 0; i < inside; ++i) columns[size_t(i)] = geometry.firstColumn + geometry.offsets[i];
-    snapshot.composer->SetColumnMap(std::move(columns));
-  }
+  if (inside > 0) ShowColumns(*snapshot.composer, geometry, inside);
   for (int j = 0; j < kTileSize; ++j) {
     uint8_t* out = tile.output.data() + j * kTileSize * 4;
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
@@ -150,75 +152,53 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
       FillGrey(out, kTileSize);
       continue;
     }
+    if (j + 1 < kTileSize) {
+      // The next row's layer rows arrive while this one is composed.
+      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+      if (RowInside(snapshot, next)) snapshot.composer->PrefetchRow(int(next));
+    }
     snapshot.composer->ComposeRow(int(row));
     snapshot.composer->WriteOnWhite(out, 4);
     FillGrey(out + inside * 4, kTileSize - inside);
   }
 }
 
+// The above buffer holds the layers above the current one without background
+// (B, G, R accumulated and the transparency T left); the below buffer the
+// layers below on white with 100 in the fourth byte. Below a pixel that the
+// layers above cover completely the below buffer is never read.
 void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile, bool currentBelow) {
-  const PercentTable& percent = GetPercentTable();
-  const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
   const int inside = InsideColumns(snapshot, geometry);
-  // The walk: layers above the current one, then (with currentBelow) the
-  // current one, then the layers below.
-  std::vector<const RenderRecord*> walk;
-  int aboveCount = snapshot.aboveCount;
-  for (int k = 0; k < snapshot.aboveCount; ++k) walk.push_back(&snapshot.records[size_t(k)]);
-  if (currentBelow && snapshot.hasCurrent) walk.push_back(&snapshot.current);
-  for (size_t k = size_t(snapshot.aboveCount); k < snapshot.records.size(); ++k) walk.push_back(&snapshot.records[k]);
-  std::vector<StoreView> rows(walk.size());
-
+  StackComposer& above = *snapshot.aboveComposer;
+  StackComposer& below = currentBelow ? *snapshot.belowWithCurrentComposer : *snapshot.belowComposer;
+  if (inside > 0) {
+    ShowColumns(above, geometry, inside);
+    ShowColumns(below, geometry, inside);
+  }
   for (int j = 0; j < kTileSize; ++j) {
-    uint8_t* above = tile.above.data() + j * kTileSize * 4;
-    uint8_t* below = tile.below.data() + j * kTileSize * 4;
+    uint8_t* aboveRow = tile.above.data() + j * kTileSize * 4;
+    uint8_t* belowRow = tile.below.data() + j * kTileSize * 4;
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
-    for (size_t k = 0; k < walk.size(); ++k)
-      rows[k] = rowInside ? MapRecordRow(snapshot.Store(), *walk[k], int(row)) : StoreView();
-    for (int i = 0; i < rowInside; ++i) {
-      const int64_t column = int64_t(geometry.firstColumn) + geometry.offsets[i];
-      uint32_t acc[3] = {0, 0, 0};
-      uint32_t t = 100;
-      size_t k = 0;
-      for (; k < size_t(aboveCount) && t > 0; ++k) {
-        uint32_t b, g, r, a;
-        PixelOf(*walk[k], rows[k].data(), column, b, g, r, a);
-        const uint32_t w = perTenThousand(int(t), int(a * walk[k]->opacity));
-        t -= w;
-        acc[0] += percent(int(b), int(w));
-        acc[1] += percent(int(g), int(w));
-        acc[2] += percent(int(r), int(w));
-      }
-      above[4 * i] = uint8_t(acc[0]);
-      above[4 * i + 1] = uint8_t(acc[1]);
-      above[4 * i + 2] = uint8_t(acc[2]);
-      above[4 * i + 3] = uint8_t(t);
-      uint32_t low[3] = {0, 0, 0};
-      uint32_t lt = 100;
-      if (t > 0) {
-        for (k = size_t(aboveCount); k < walk.size() && lt > 0; ++k) {
-          uint32_t b, g, r, a;
-          PixelOf(*walk[k], rows[k].data(), column, b, g, r, a);
-          const uint32_t w = perTenThousand(int(lt), int(a * walk[k]->opacity));
-          lt -= w;
-          low[0] += percent(int(b), int(w));
-          low[1] += percent(int(g), int(w));
-          low[2] += percent(int(r), int(w));
+    if (rowInside > 0) {
+      if (j + 1 < kTileSize) {
+        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+        if (RowInside(snapshot, next)) {
+          above.PrefetchRow(int(next));
+          below.PrefetchRow(int(next));
         }
-        const uint32_t white = percent(255, int(lt));
-        for (uint32_t& channel : low) channel += white;
       }
-      below[4 * i] = uint8_t(low[0]);
-      below[4 * i + 1] = uint8_t(low[1]);
-      below[4 * i + 2] = uint8_t(low[2]);
-      below[4 * i + 3] = 100;
+      above.ComposeRow(int(row));
+      above.WriteState(aboveRow);
+      below.ComposeRow(int(row));
+      below.WriteOnWhite(belowRow, 4);
+      for (int i = 0; i < rowInside; ++i) belowRow[4 * i + 3] = 100;
     }
     for (int i = rowInside; i < kTileSize; ++i) {
-      above[4 * i] = above[4 * i + 1] = above[4 * i + 2] = kOutsideGrey;
-      above[4 * i + 3] = 0;
-      below[4 * i] = below[4 * i + 1] = below[4 * i + 2] = kOutsideGrey;
-      below[4 * i + 3] = 100;
+      aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
+      aboveRow[4 * i + 3] = 0;
+      belowRow[4 * i] = belowRow[4 * i + 1] = belowRow[4 * i + 2] = kOutsideGrey;
+      belowRow[4 * i + 3] = 100;
     }
   }
 }

@@ -50,8 +50,12 @@ class RenderSnapshot {
   int aboveCount = 0;
   bool hasCurrent = false;
   RenderRecord current;
-  // The full composite of all participating layers.
+  // The full composite of all participating layers; the layers above the
+  // current one; those below it, without and with the current one.
   std::unique_ptr<StackComposer> composer;
+  std::unique_ptr<StackComposer> aboveComposer;
+  std::unique_ptr<StackComposer> belowComposer;
+  std::unique_ptr<StackComposer> belowWithCurrentComposer;
 
  private:
   FileDynamicStore& store_;
