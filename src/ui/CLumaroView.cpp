@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -57,6 +59,7 @@ CLumaroView::CLumaroView(ImageDocument& document, Workspace& workspace, QWidget*
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
+  viewport()->setAcceptDrops(true);
   document_.display.viewWindow = this;
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
     connect(bar, &QScrollBar::sliderPressed, this, [this] { thumbDrag_ = true; });
@@ -342,7 +345,63 @@ bool CLumaroView::viewportEvent(QEvent* event) {
     wheelEvent(static_cast<QWheelEvent*>(event));
     return true;
   }
+  if (CaptureLost(event)) return true;
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool CLumaroView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && textInput_ && TakesInput()) {
+    // Text editing takes every key itself; only copy, paste and cut keep
+    // their commands.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    const bool clipboardKey = key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_X;
+    if (!(control && clipboardKey)) {
+      event->accept();
+      return true;
+    }
+  }
+  if (CaptureLost(event)) return true;
+  return QAbstractScrollArea::event(event);
+}
+
+// The mouse grab that a tool took has ended.
+bool CLumaroView::CaptureLost(QEvent* event) {
+  if (event->type() != QEvent::UngrabMouse) return false;
+  if (TakesInput()) workspace_.toolHost.OnToolCaptureLost();
+  if (!QWidget::mouseGrabber()) workspace_.frameDragState.store(10);
+  return true;
+}
+
+// Layers dragged between documents come from inside the program; dropped
+// files go on to the main frame, which opens them.
+bool CLumaroView::TakesDrag(const QDropEvent* event) const {
+  return TakesInput() && event->source() != nullptr && !event->mimeData()->hasUrls();
+}
+
+void CLumaroView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TakesDrag(event)) return event->ignore();
+  workspace_.toolHost.OnToolDragEnter(this);
+  event->acceptProposedAction();
+}
+
+void CLumaroView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!TakesDrag(event)) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  workspace_.toolHost.OnToolDragOver(this, at.x(), at.y());
+  event->acceptProposedAction();
+}
+
+void CLumaroView::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (TakesInput()) workspace_.toolHost.OnToolDragLeave(this);
+  event->accept();
+}
+
+void CLumaroView::dropEvent(QDropEvent* event) {
+  if (!TakesDrag(event)) return event->ignore();
+  const QPoint at = event->position().toPoint();
+  workspace_.toolHost.OnToolDrop(this, at.x(), at.y());
+  event->acceptProposedAction();
 }
 
 void CLumaroView::wheelEvent(QWheelEvent* event) {

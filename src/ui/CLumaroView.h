@@ -41,6 +41,11 @@ class CLumaroView : public QAbstractScrollArea {
   // Paints from the renderer's tiles arrived.
   void TilesArrived();
 
+  // While set (text editing), keys reach the view before the menu shortcuts,
+  // except Ctrl+C, Ctrl+V and Ctrl+X.
+  void SetTextInput(bool on) { textInput_ = on; }
+  bool TextInput() const { return textInput_; }
+
   // The context menu's contents (the frame supplies the commands).
   void SetContextMenuBuilder(std::function<void(QMenu&)> builder) { menuBuilder_ = std::move(builder); }
 
@@ -61,6 +66,11 @@ class CLumaroView : public QAbstractScrollArea {
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ApplyZoom(float zoom, bool centre);
@@ -72,12 +82,15 @@ class CLumaroView : public QAbstractScrollArea {
   void PaintInactive(QPainter& painter);
   void ComposeMissingTiles();
   void FillAround(QPainter& painter);
+  bool CaptureLost(QEvent* event);
+  bool TakesDrag(const QDropEvent* event) const;
 
   ImageDocument& document_;
   Workspace& workspace_;
   bool complete_ = false;
   bool announced_ = false;
   bool thumbDrag_ = false;
+  bool textInput_ = false;
   std::function<void(QMenu&)> menuBuilder_;
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
@@ -35,6 +36,7 @@ class CanvasViewTest : public QObject {
   void ZoomModeCommands();
   void UndoAndRedoCommands();
   void InactiveViewsShowTheirDisplayLayer();
+  void KeysGrabAndDroppedFiles();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -260,6 +262,42 @@ void CanvasViewTest::InactiveViewsShowTheirDisplayLayer() {
   CheckAgainstFlatten(second);
   second->Document().SetDirty(0);
   first->Document().SetDirty(0);
+}
+
+void CanvasViewTest::KeysGrabAndDroppedFiles() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view && view->IsActiveView());
+  // While text is edited the view takes every key before the menu shortcuts,
+  // except copy, paste and cut.
+  struct Case {
+    bool textInput;
+    Qt::Key key;
+    bool taken;
+  };
+  for (const Case& c : {Case{true, Qt::Key_Z, true}, Case{true, Qt::Key_A, true}, Case{true, Qt::Key_C, false},
+                        Case{true, Qt::Key_V, false}, Case{true, Qt::Key_X, false}, Case{false, Qt::Key_Z, false}}) {
+    view->SetTextInput(c.textInput);
+    QKeyEvent key(QEvent::ShortcutOverride, c.key, Qt::ControlModifier);
+    key.ignore();
+    QApplication::sendEvent(view, &key);
+    QCOMPARE(key.isAccepted(), c.taken);
+  }
+  view->SetTextInput(false);
+
+  // A mouse grab that ends with no window holding the mouse ends a frame drag.
+  Workspace& workspace = Frame().GetWorkspace();
+  workspace.frameDragState.store(9);
+  QEvent ungrab(QEvent::UngrabMouse);
+  QApplication::sendEvent(view->viewport(), &ungrab);
+  QCOMPARE(workspace.frameDragState.load(), 10);
+
+  // Files dragged over the view are the main frame's to open: the view lets
+  // them pass and the frame takes them.
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/nonexistent/picture.png"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &enter);
+  QVERIFY(enter.isAccepted());
 }
 
 QTEST_MAIN(CanvasViewTest)
