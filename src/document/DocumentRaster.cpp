@@ -8,6 +8,7 @@
 #include "document/DocumentNames.h"
 #include "document/FlattenPipeline.h"
 #include "document/raster/RasterExport.h"
+#include "document/raster/PixelRows.h"
 #include "document/raster/RasterImport.h"
 #include "layers/LayerBuffer.h"
 #include "layers/LayerManager.h"
@@ -50,13 +51,7 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
         import_->Release();
         return 0;
       }
-      uint8_t* out = band.data() + stride * uint64_t(i);
-      for (int x = 0; x < width; ++x) {
-        out[4 * x] = source[3 * x];
-        out[4 * x + 1] = source[3 * x + 1];
-        out[4 * x + 2] = source[3 * x + 2];
-        out[4 * x + 3] = 100;
-      }
+      BgrToOpaqueBgra(source, band.data() + stride * uint64_t(i), width);
     }
     if (StoreView::WriteToBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * uint64_t(first),
                                 band.data(), stride * uint64_t(count)) != 1) {

@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include "document/raster/CodecParts.h"
+#include "document/raster/PixelRows.h"
 
 namespace lumaro::codec {
 namespace {
@@ -208,11 +209,7 @@ bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions
       ok = false;
       break;
     }
-    for (uint32_t x = 0; x < width; ++x) {
-      row[3 * x] = source[3 * x + 2];
-      row[3 * x + 1] = source[3 * x + 1];
-      row[3 * x + 2] = source[3 * x];
-    }
+    BgrToRgb(source, row.data(), static_cast<int>(width));
     ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == 1;
   }
   if (ok) ok = TIFFWriteDirectory(tif) == 1;
