@@ -3,7 +3,12 @@
 // damaged data.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 #include "RasterTestImages.h"
 #include "document/raster/CodecKit.h"
@@ -43,6 +48,56 @@ std::vector<uint8_t> EncodeBusy(int w, int h, bool fullChroma) {
   return bytes;
 }
 
+// Coding choices the editor's own writer never makes but other programs do.
+struct Coding {
+  const char* name;
+  int components;  // 1 grey, 3 colour
+  int lumaH;       // sampling of the first component (the others are 1 x 1)
+  int lumaV;
+  bool arithmetic;
+  int restartRows;  // restart marker every so many MCU rows, 0 none
+};
+
+struct QuietError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+
+void Jump(j_common_ptr cinfo) { longjmp(reinterpret_cast<QuietError*>(cinfo->err)->jump, 1); }
+
+bool EncodeWith(const Coding& coding, const testing::TestPicture& picture, unsigned char*& out, unsigned long& size) {
+  jpeg_compress_struct cinfo;
+  QuietError err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = Jump;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(picture.width);
+  cinfo.image_height = static_cast<JDIMENSION>(picture.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  if (coding.components == 1) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  cinfo.comp_info[0].h_samp_factor = coding.lumaH;
+  cinfo.comp_info[0].v_samp_factor = coding.lumaV;
+  for (int c = 1; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  cinfo.arith_code = coding.arithmetic ? TRUE : FALSE;
+  cinfo.restart_in_rows = coding.restartRows;
+  jpeg_start_compress(&cinfo, TRUE);
+  for (int y = 0; y < picture.height; ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(picture.bytes.data() + picture.stride * y);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
 void ExpectSameRows(const std::vector<uint8_t>& bytes, int splitRow, const char* what) {
   SCOPED_TRACE(what);
   SCOPED_TRACE(splitRow);
@@ -74,6 +129,23 @@ TEST(JpegDecodeTest, TwoDecompressorsGiveTheRowsOfOne) {
     const std::vector<uint8_t> bytes = EncodeBusy(c.width, c.height, c.fullChroma);
     // On a group boundary, inside a group, just past the margin, the last row.
     for (int split : {48, 64, 71, 100, c.height - 1}) ExpectSameRows(bytes, split, c.name);
+  }
+}
+
+TEST(JpegDecodeTest, EverySamplingAndCodingGivesTheRowsOfOne) {
+  const Coding codings[] = {
+      {"4:2:0", 3, 2, 2, false, 0}, {"4:2:2", 3, 2, 1, false, 0}, {"4:4:0", 3, 1, 2, false, 0},
+      {"4:4:4", 3, 1, 1, false, 0}, {"4:1:1", 3, 4, 1, false, 0}, {"grey", 1, 1, 1, false, 0},
+      {"arithmetic", 3, 2, 2, true, 0}, {"restart markers", 3, 2, 2, false, 1},
+  };
+  const testing::TestPicture picture = Busy(211, 190);
+  for (const Coding& coding : codings) {
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(EncodeWith(coding, picture, out, size)) << coding.name;
+    const std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    for (int split : {48, 64, 77, 128, 189}) ExpectSameRows(bytes, split, coding.name);
   }
 }
 
