@@ -4,7 +4,9 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace lumaro {
 
@@ -16,7 +18,53 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 // asked to start writing it (without waiting for it).
 constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
 
+void StartWritingRange(int fd, uint64_t from, uint64_t to) {
+  // Only a hint: the disk may take it or not, Commit waits for every byte anyway.
+  if (fd >= 0 && to > from)
+    (void)sync_file_range(fd, static_cast<off64_t>(from), static_cast<off64_t>(to - from), SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
+
+// Asks the disk to start writing the file up to a position, on a thread of
+// its own: handing the pages to the disk costs time that the thread making
+// the bytes then does not spend.
+class WriteBackThread {
+ public:
+  explicit WriteBackThread(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~WriteBackThread() {
+    wanted_.store(kStop);
+    wanted_.notify_one();
+    thread_.join();
+  }
+  WriteBackThread(const WriteBackThread&) = delete;
+  WriteBackThread& operator=(const WriteBackThread&) = delete;
+
+  void Request(uint64_t end) {
+    wanted_.store(end);
+    wanted_.notify_one();
+  }
+
+ private:
+  static constexpr uint64_t kStop = ~uint64_t{0};
+  void Run() {
+    uint64_t done = 0;
+    for (;;) {
+      const uint64_t want = wanted_.load();
+      if (want == kStop) return;
+      if (want > done) {
+        StartWritingRange(fd_, done, want);
+        done = want;
+        continue;
+      }
+      wanted_.wait(want);
+    }
+  }
+
+  const int fd_;
+  std::atomic<uint64_t> wanted_{0};
+  std::thread thread_;  // last: starts when everything it reads is set
+};
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
   // No fallback to writing the target in place: a failure must keep the old file.
@@ -24,6 +72,7 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(std::make_unique
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+  writeBack_.reset();  // before the file closes
   if (file_->isOpen()) file_->cancelWriting();
 }
 
@@ -34,6 +83,8 @@ bool AtomicFileWriter::Open() {
   position_ = 0;
   writtenBack_ = 0;
   handedOver_ = 0;
+  writeBack_.reset();
+  writeBackTried_ = false;
   return !failed_;
 }
 
@@ -61,11 +112,16 @@ bool AtomicFileWriter::WriteThrough(const char* data, size_t size) noexcept {
 
 void AtomicFileWriter::StartWriteBack() noexcept {
   if (handedOver_ - writtenBack_ < kWriteBackBytes) return;
-  const int fd = file_->handle();
-  // Only a hint: the disk may take it or not, Commit waits for every byte anyway.
-  if (fd >= 0)
-    (void)sync_file_range(fd, static_cast<off64_t>(writtenBack_), static_cast<off64_t>(handedOver_ - writtenBack_),
-                          SYNC_FILE_RANGE_WRITE);
+  if (!writeBack_ && !writeBackTried_) {
+    writeBackTried_ = true;
+    try {
+      writeBack_ = std::make_unique<WriteBackThread>(file_->handle());
+    } catch (...) {
+      // Without a thread the writer asks the disk itself.
+    }
+  }
+  if (writeBack_) writeBack_->Request(handedOver_);
+  else StartWritingRange(file_->handle(), writtenBack_, handedOver_);
   writtenBack_ = handedOver_;
 }
 
@@ -87,8 +143,9 @@ bool AtomicFileWriter::Write(const void* data, size_t size) noexcept {
       return WriteThrough(bytes, size);
     }
   }
+  // A piece at least as large as the buffer goes to the file as it is.
+  if (size >= pending_.size()) return Flush() && WriteThrough(bytes, size);
   while (size > 0) {
-    if (pendingUsed_ == 0 && size >= pending_.size()) return WriteThrough(bytes, size);
     const size_t take = std::min(size, pending_.size() - pendingUsed_);
     std::memcpy(pending_.data() + pendingUsed_, bytes, take);
     pendingUsed_ += take;
@@ -120,12 +177,14 @@ bool AtomicFileWriter::Commit() {
     Cancel();
     return false;
   }
+  writeBack_.reset();  // before the file is synced and closed
   return file_->commit();
 }
 
 void AtomicFileWriter::Cancel() {
   failed_ = true;
   pendingUsed_ = 0;
+  writeBack_.reset();
   if (file_->isOpen()) file_->cancelWriting();
 }
 

@@ -13,6 +13,8 @@ class QSaveFile;
 
 namespace lumaro {
 
+class WriteBackThread;
+
 bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size);
 
 // The same rule for a file written piece by piece: Open, Write as often as
@@ -46,6 +48,8 @@ class AtomicFileWriter {
   uint64_t position_ = 0;          // file position of pending_[0]
   uint64_t writtenBack_ = 0;       // bytes below this were handed to the disk
   uint64_t handedOver_ = 0;        // bytes from 0 up to here went to the file in order
+  std::unique_ptr<WriteBackThread> writeBack_;
+  bool writeBackTried_ = false;
 };
 
 }  // namespace lumaro
