@@ -72,8 +72,8 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, int width, bool inverted) {
 // neighbour the upsampling looks at.
 constexpr int64_t kSplitMinPixels = 1000000;
 // Part of the picture the caller decodes: skipping costs the helper about a
-// third of decoding, so the caller takes a little more than half.
-constexpr int kSplitPercent = 58;
+// third of decoding or a little more, so the caller takes about five eighths.
+constexpr int kSplitPercent = 62;
 constexpr int kSplitMarginGroups = 2;
 
 bool IsCmyk(const jpeg_decompress_struct& cinfo) {
