@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kPieceBytes = size_t{1} << 20;
 // Every time this much more of the file is written in order, the disk is
 // asked to start writing it (without waiting for it).
-constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
+constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
 
 void StartWritingRange(int fd, uint64_t from, uint64_t to) {
   // Only a hint: the disk may take it or not, Commit waits for every byte anyway.
