@@ -12,7 +12,7 @@ namespace lumaro {
 OpaqueBands::OpaqueBands(const RasterImport& import, uint64_t layerStride, int bandRows)
     : import_(import), stride_(layerStride), bandRows_(std::max(bandRows, 1)) {
   const int height = import_.Height();
-  if (!import_.HasImage() || height <= 0) return;
+  if (!import_.HasImage() || height <= 0 || uint64_t(import_.Width()) * 4 > stride_) return;
   bandCount_ = (height + bandRows_ - 1) / bandRows_;
   try {
     for (auto& slot : slots_) slot.resize(stride_ * uint64_t(std::min(bandRows_, height)));
