@@ -7,6 +7,7 @@
 #include "app/FrameServices.h"
 #include "document/DocumentNames.h"
 #include "document/FlattenPipeline.h"
+#include "document/OpaqueBands.h"
 #include "document/raster/RasterExport.h"
 #include "document/raster/RasterImport.h"
 #include "layers/LayerBuffer.h"
@@ -31,38 +32,26 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
   }
   // The rows are converted a band at a time into a small buffer that is then
   // copied into the layer's block: the fresh pages of the scratch file are
-  // filled once, never zeroed first.
+  // filled once, never zeroed first. A helper converts the next band while
+  // this one is written.
   constexpr int kBandRows = 32;
-  const int width = base->width;
   const uint64_t stride = base->Stride();
-  std::vector<uint8_t> band;
-  try {
-    band.resize(stride * uint64_t(std::min(kBandRows, base->height)));
-  } catch (const std::bad_alloc&) {
+  bool copied = false;
+  {
+    // The helper stops before the picture is released.
+    OpaqueBands bands(*import_, stride, kBandRows);
+    copied = bands.Ready();
+    for (int band = 0; copied && band < bands.BandCount(); ++band) {
+      const uint8_t* rows = bands.Take(band);
+      const uint64_t first = uint64_t(band) * kBandRows;
+      copied = rows && StoreView::WriteToBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * first,
+                                               rows, stride * uint64_t(bands.RowsIn(band))) == 1;
+      bands.Done(band);
+    }
+  }
+  if (!copied) {
     import_->Release();
     return 0;
-  }
-  for (int first = 0; first < base->height; first += kBandRows) {
-    const int count = std::min(kBandRows, base->height - first);
-    for (int i = 0; i < count; ++i) {
-      const uint8_t* source = import_->Row(first + i);
-      if (!source) {
-        import_->Release();
-        return 0;
-      }
-      uint8_t* out = band.data() + stride * uint64_t(i);
-      for (int x = 0; x < width; ++x) {
-        out[4 * x] = source[3 * x];
-        out[4 * x + 1] = source[3 * x + 1];
-        out[4 * x + 2] = source[3 * x + 2];
-        out[4 * x + 3] = 100;
-      }
-    }
-    if (StoreView::WriteToBlock(layers.Store(), base->Block(), base->PixelOffset() + stride * uint64_t(first),
-                                band.data(), stride * uint64_t(count)) != 1) {
-      import_->Release();
-      return 0;
-    }
   }
   import_->Release();
   frame.StepProgress();

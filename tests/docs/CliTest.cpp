@@ -88,6 +88,42 @@ TEST_F(CliTest, NewSaveOpenProbeInfo) {
   EXPECT_EQ(info.value("history").toObject().value("current").toInt(), 1);
 }
 
+TEST_F(CliTest, OpenedPicturesReachTheLayerUnchangedInEveryBand) {
+  // Taller than several bands of the copy into the layer, odd width: saved
+  // again as BMP, every pixel comes back as it was (an opaque layer on white).
+  const int width = 37, height = 141, stride = (width * 3 + 3) / 4 * 4;
+  QByteArray bytes(54 + height * stride, '\0');
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(uint8_t(v >> (8 * i)));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, uint32_t(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  put32(34, uint32_t(height * stride));
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < width * 3; ++i) bytes[54 + y * stride + i] = char(uint8_t(y * 7 + i * 13 + (i * y) % 11));
+  const QString in = File("bands.bmp");
+  {
+    QFile file(in);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  const QString out = File("bands-out.bmp");
+  CliResult r = Run({"open", in, "save", out});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  ASSERT_EQ(saved.size(), bytes.size());
+  EXPECT_TRUE(saved.mid(54) == bytes.mid(54));
+}
+
 TEST_F(CliTest, LosslessFormatsKeepEveryPixel) {
   const QString bmp = WriteBmp();
   for (const char* name : {"out.png", "out.bmp", "out.gif", "out.tif"}) {

@@ -92,6 +92,15 @@ TEST_F(RasterExportTest, EveryFormatRoundTrips) {
   EXPECT_TRUE(prompt_.texts.isEmpty());
 }
 
+TEST_F(RasterExportTest, UncompressedTiffOfSeveralStripsRoundTrips) {
+  // Over 1 MiB of rows: the file holds more than one strip, the last one short.
+  TestPicture picture = testing::Gradient(601, 700, false);
+  for (int y = 0; y < 700; y += 13) picture.Set(y % 601, y, 1, 2, 3);
+  ASSERT_EQ(ExportRaster(Path("strips.tif"), picture.bytes.data(), 601, 700, kExportTiff, 9, kTiffNone), 1);
+  const Difference d = Compare(picture, Path("strips.tif"));
+  EXPECT_EQ(d.max, 0);
+}
+
 TEST_F(RasterExportTest, JpegQualityTable) {
   const int expected[12] = {70, 76, 82, 88, 86, 88, 90, 92, 94, 96, 98, 100};
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(JpegQualityForIndex(i), expected[i - 1]) << i;

@@ -149,8 +149,8 @@ TEST(LookupTables, MatchTheirDefinition) {
   const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
   for (int i : {0, 1, 99, 128, 255})
     for (int j : {0, 1, 50, 99, 100}) EXPECT_EQ(percent(i, j), i * j / 100) << i << "," << j;
-  for (int i : {0, 1, 200, 255})
-    for (int j : {0, 1, 39, 5000, 9999, 10000}) EXPECT_EQ(perTenThousand(i, j), i * j / 10000) << i << "," << j;
+  for (int i = 0; i < 256; ++i)
+    for (int j = 0; j <= 10000; ++j) ASSERT_EQ(perTenThousand(i, j), i * j / 10000) << i << "," << j;
   EXPECT_EQ(percent.Row(255)[100], 255);
 }
 

@@ -1,9 +1,70 @@
 #include "document/raster/AtomicFile.h"
 
+#include <fcntl.h>
+
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace lumaro {
+
+namespace {
+
+// Writes are gathered into pieces of this size: one system call per piece.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+// Every time this much more of the file is written in order, the disk is
+// asked to start writing it (without waiting for it).
+constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
+
+void StartWritingRange(int fd, uint64_t from, uint64_t to) {
+  // Only a hint: the disk may take it or not, Commit waits for every byte anyway.
+  if (fd >= 0 && to > from)
+    (void)sync_file_range(fd, static_cast<off64_t>(from), static_cast<off64_t>(to - from), SYNC_FILE_RANGE_WRITE);
+}
+
+}  // namespace
+
+// Asks the disk to start writing the file up to a position, on a thread of
+// its own: handing the pages to the disk costs time that the thread making
+// the bytes then does not spend.
+class WriteBackThread {
+ public:
+  explicit WriteBackThread(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~WriteBackThread() {
+    wanted_.store(kStop);
+    wanted_.notify_one();
+    thread_.join();
+  }
+  WriteBackThread(const WriteBackThread&) = delete;
+  WriteBackThread& operator=(const WriteBackThread&) = delete;
+
+  void Request(uint64_t end) {
+    wanted_.store(end);
+    wanted_.notify_one();
+  }
+
+ private:
+  static constexpr uint64_t kStop = ~uint64_t{0};
+  void Run() {
+    uint64_t done = 0;
+    for (;;) {
+      const uint64_t want = wanted_.load();
+      if (want == kStop) return;
+      if (want > done) {
+        StartWritingRange(fd_, done, want);
+        done = want;
+        continue;
+      }
+      wanted_.wait(want);
+    }
+  }
+
+  const int fd_;
+  std::atomic<uint64_t> wanted_{0};
+  std::thread thread_;  // last: starts when everything it reads is set
+};
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {
   // No fallback to writing the target in place: a failure must keep the old file.
@@ -11,59 +72,119 @@ AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(std::make_unique
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+  writeBack_.reset();  // before the file closes
   if (file_->isOpen()) file_->cancelWriting();
 }
 
 bool AtomicFileWriter::Open() {
-  failed_ = !file_->open(QIODevice::WriteOnly);
+  // The writer gathers its own pieces; the file adds no buffer of its own.
+  failed_ = !file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  pendingUsed_ = 0;
+  position_ = 0;
+  writtenBack_ = 0;
+  handedOver_ = 0;
+  writeBack_.reset();
+  writeBackTried_ = false;
   return !failed_;
 }
 
-bool AtomicFileWriter::Write(const void* data, size_t size) noexcept {
-  if (failed_ || !file_->isOpen()) return false;
+bool AtomicFileWriter::WriteThrough(const char* data, size_t size) noexcept {
   try {
-    const auto* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
       const size_t chunk = std::min<size_t>(size - done, size_t{1} << 30);
-      const qint64 written = file_->write(bytes + done, static_cast<qint64>(chunk));
+      const qint64 written = file_->write(data + done, static_cast<qint64>(chunk));
       if (written <= 0) {
         failed_ = true;
         return false;
       }
       done += static_cast<size_t>(written);
     }
-    return true;
   } catch (...) {
     failed_ = true;
     return false;
   }
+  if (position_ == handedOver_) handedOver_ += size;
+  position_ += size;
+  StartWriteBack();
+  return true;
+}
+
+void AtomicFileWriter::StartWriteBack() noexcept {
+  if (handedOver_ - writtenBack_ < kWriteBackBytes) return;
+  if (!writeBack_ && !writeBackTried_) {
+    writeBackTried_ = true;
+    try {
+      writeBack_ = std::make_unique<WriteBackThread>(file_->handle());
+    } catch (...) {
+      // Without a thread the writer asks the disk itself.
+    }
+  }
+  if (writeBack_) writeBack_->Request(handedOver_);
+  else StartWritingRange(file_->handle(), writtenBack_, handedOver_);
+  writtenBack_ = handedOver_;
+}
+
+bool AtomicFileWriter::Flush() noexcept {
+  if (pendingUsed_ == 0) return true;
+  const size_t size = pendingUsed_;
+  pendingUsed_ = 0;
+  return WriteThrough(pending_.data(), size);
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size) noexcept {
+  if (failed_ || !file_->isOpen()) return false;
+  const auto* bytes = static_cast<const char*>(data);
+  if (pending_.empty()) {
+    try {
+      pending_.resize(kPieceBytes);
+    } catch (...) {
+      // Without the piece buffer every write goes straight to the file.
+      return WriteThrough(bytes, size);
+    }
+  }
+  // A piece at least as large as the buffer goes to the file as it is.
+  if (size >= pending_.size()) return Flush() && WriteThrough(bytes, size);
+  while (size > 0) {
+    const size_t take = std::min(size, pending_.size() - pendingUsed_);
+    std::memcpy(pending_.data() + pendingUsed_, bytes, take);
+    pendingUsed_ += take;
+    bytes += take;
+    size -= take;
+    if (pendingUsed_ == pending_.size() && !Flush()) return false;
+  }
+  return true;
 }
 
 bool AtomicFileWriter::Seek(uint64_t position) noexcept {
   if (failed_ || !file_->isOpen() || position > uint64_t{1} << 40) return false;
+  if (!Flush()) return false;
   try {
     if (!file_->seek(static_cast<qint64>(position))) {
       failed_ = true;
       return false;
     }
-    return true;
   } catch (...) {
     failed_ = true;
     return false;
   }
+  position_ = position;
+  return true;
 }
 
 bool AtomicFileWriter::Commit() {
-  if (failed_ || !file_->isOpen() || !file_->flush()) {
+  if (failed_ || !file_->isOpen() || !Flush() || !file_->flush()) {
     Cancel();
     return false;
   }
+  writeBack_.reset();  // before the file is synced and closed
   return file_->commit();
 }
 
 void AtomicFileWriter::Cancel() {
   failed_ = true;
+  pendingUsed_ = 0;
+  writeBack_.reset();
   if (file_->isOpen()) file_->cancelWriting();
 }
 

@@ -1,21 +1,27 @@
 #pragma once
 // Writing a file without ever leaving a half-written one: the bytes go to a
 // temporary file in the same folder, which replaces the target only after
-// every write succeeded. On failure the old file stays as it was.
+// every write succeeded and reached the disk. On failure the old file stays
+// as it was.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 
 namespace lumaro {
 
+class WriteBackThread;
+
 bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size);
 
 // The same rule for a file written piece by piece: Open, Write as often as
 // needed, then Commit (rename over the target) or Cancel. A writer destroyed
-// without Commit leaves the target untouched.
+// without Commit leaves the target untouched. Small writes are gathered into
+// large ones, and the disk starts writing what is done while the rest is still
+// being made, so that the wait for the disk at Commit is short.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const QString& path);
@@ -31,8 +37,19 @@ class AtomicFileWriter {
   void Cancel();
 
  private:
+  bool Flush() noexcept;
+  bool WriteThrough(const char* data, size_t size) noexcept;
+  void StartWriteBack() noexcept;
+
   std::unique_ptr<QSaveFile> file_;
   bool failed_ = false;
+  std::vector<char> pending_;      // gathered bytes not yet handed to the file
+  size_t pendingUsed_ = 0;
+  uint64_t position_ = 0;          // file position of pending_[0]
+  uint64_t writtenBack_ = 0;       // bytes below this were handed to the disk
+  uint64_t handedOver_ = 0;        // bytes from 0 up to here went to the file in order
+  std::unique_ptr<WriteBackThread> writeBack_;
+  bool writeBackTried_ = false;
 };
 
 }  // namespace lumaro

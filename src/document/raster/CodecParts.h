@@ -11,6 +11,10 @@ namespace lumaro::codec {
 DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeGif(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
+// The same with the row where a second decompressor takes over: -1 chooses
+// by the picture's size and kind, 0 keeps one decompressor. The rows are the
+// same either way.
+DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap, int splitRow);
 DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
 

@@ -1,8 +1,14 @@
 // JPEG through libjpeg. Library errors come back by longjmp into the frame
 // that called setjmp; the frames in between (the library's and the plain
 // helpers below) hold no object with a destructor, so nothing is skipped.
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -57,22 +63,39 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, int width, bool inverted) {
   }
 }
 
-// Everything after the header; may longjmp out.
-DecodeResult DecodeBody(jpeg_decompress_struct& cinfo, RasterImage& image, int64_t pixelCap) {
-  if (static_cast<int64_t>(cinfo.image_width) * static_cast<int64_t>(cinfo.image_height) > pixelCap)
-    return DecodeResult::TooLarge;
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  jpeg_start_decompress(&cinfo);
+// Rows of a large picture are decoded by two decompressors at once: the
+// caller's decodes the top part, a helper's skips it (reading the coded data
+// without making pixels, which is much cheaper) and decodes the rest. Both
+// read the same data with the same settings, so every row is the same as one
+// decompressor gives. The helper starts a little above its first row and
+// drops the rows in between, so that the rows it keeps are made with every
+// neighbour the upsampling looks at.
+constexpr int64_t kSplitMinPixels = 1000000;
+// Part of the picture the caller decodes: skipping costs the helper about a
+// third of decoding or a little more, so the caller takes about five eighths.
+constexpr int kSplitPercent = 62;
+constexpr int kSplitMarginGroups = 2;
+
+bool IsCmyk(const jpeg_decompress_struct& cinfo) {
+  return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// Rows [first, end) of the picture (counted from the top) into the image,
+// skipping the rows above first; may longjmp out.
+DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int first, int end) {
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
-  if (!image.Allocate(width, height, 24, pixelCap)) return DecodeResult::Failed;
+  const bool cmyk = IsCmyk(cinfo);
   JSAMPARRAY cmykRow = nullptr;
   if (cmyk) {
     cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                          static_cast<JDIMENSION>(width) * 4, 1);
   }
-  while (cinfo.output_scanline < cinfo.output_height) {
+  while (static_cast<int>(cinfo.output_scanline) < first) {
+    const JDIMENSION want = static_cast<JDIMENSION>(first) - cinfo.output_scanline;
+    if (jpeg_skip_scanlines(&cinfo, want) == 0) return DecodeResult::Failed;
+  }
+  while (static_cast<int>(cinfo.output_scanline) < end) {
     uint8_t* target = image.Row(height - 1 - static_cast<int>(cinfo.output_scanline));
     if (cmyk) {
       if (jpeg_read_scanlines(&cinfo, cmykRow, 1) != 1) return DecodeResult::Failed;
@@ -83,6 +106,100 @@ DecodeResult DecodeBody(jpeg_decompress_struct& cinfo, RasterImage& image, int64
     }
   }
   return DecodeResult::Ok;
+}
+
+// One decompressor over the data, with its error exit.
+struct Decompressor {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  jpeg_progress_mgr progress;
+  bool created = false;
+};
+
+// Creates the decompressor, reads the header and starts decompressing. The
+// picture's size is checked against the cap before anything is allocated.
+DecodeResult Begin(Decompressor& d, const uint8_t* data, size_t size, int64_t pixelCap) {
+  InstallQuietErrors(d.err.pub);
+  d.cinfo.err = &d.err.pub;
+  d.progress.progress_monitor = OnProgress;
+  if (setjmp(d.err.jump)) return DecodeResult::Failed;
+  jpeg_create_decompress(&d.cinfo);
+  d.created = true;
+  d.cinfo.progress = &d.progress;
+  jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return DecodeResult::Failed;
+  if (static_cast<int64_t>(d.cinfo.image_width) * static_cast<int64_t>(d.cinfo.image_height) > pixelCap)
+    return DecodeResult::TooLarge;
+  d.cinfo.out_color_space = IsCmyk(d.cinfo) ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_start_decompress(&d.cinfo);
+  return DecodeResult::Ok;
+}
+
+DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end) {
+  if (setjmp(d.err.jump)) return DecodeResult::Failed;
+  return ReadRows(d.cinfo, image, first, end);
+}
+
+void End(Decompressor& d) {
+  // Destroying without finishing is allowed and ignores anything after the last row.
+  if (d.created) jpeg_destroy_decompress(&d.cinfo);
+  d.created = false;
+}
+
+// The helper's part: rows [keepFrom, height) into the image.
+struct HelperJob {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  int64_t pixelCap = 0;
+  RasterImage* image = nullptr;
+  int startAt = 0;   // the first row decoded (rows above it are skipped)
+  int keepFrom = 0;  // the first row kept
+  DecodeResult result = DecodeResult::Failed;
+};
+
+void RunHelper(HelperJob& job) {
+  Decompressor d;
+  job.result = Begin(d, job.data, job.size, job.pixelCap);
+  if (job.result == DecodeResult::Ok) {
+    const int height = job.image->height;
+    if (static_cast<int>(d.cinfo.output_width) != job.image->width ||
+        static_cast<int>(d.cinfo.output_height) != height) {
+      job.result = DecodeResult::Failed;
+    } else {
+      // The dropped rows go through the first kept row, which is made afterwards.
+      RasterImage& image = *job.image;
+      job.result = Read(d, image, job.startAt, job.keepFrom);
+      if (job.result == DecodeResult::Ok) job.result = Read(d, image, job.keepFrom, height);
+    }
+  }
+  End(d);
+}
+
+// Processors this process may run on (a process confined to one gains
+// nothing from a helper).
+int UsableProcessors() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// The row where the helper's part begins, or 0 when one decompressor does it all.
+int SplitRow(const jpeg_decompress_struct& cinfo, int requested) {
+  const int height = static_cast<int>(cinfo.output_height);
+  if (requested == 0 || IsCmyk(cinfo) || jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))) return 0;
+  const int group = cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
+  if (group <= 0) return 0;
+  int row = requested;
+  if (requested < 0) {
+    if (static_cast<int64_t>(cinfo.output_width) * height < kSplitMinPixels) return 0;
+    if (UsableProcessors() < 2) return 0;
+    row = static_cast<int>(static_cast<int64_t>(height) * kSplitPercent / 100) / group * group;
+  }
+  if (row < (kSplitMarginGroups + 1) * group || row >= height) return 0;
+  return row;
 }
 
 // A destination that hands full buffers to a byte sink.
@@ -138,28 +255,47 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
 
 }  // namespace
 
-DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
-  jpeg_decompress_struct cinfo;
-  ErrorManager err;
-  jpeg_progress_mgr progress;
-  InstallQuietErrors(err.pub);
-  cinfo.err = &err.pub;
-  progress.progress_monitor = OnProgress;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return DecodeResult::Failed;
+DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap, int splitRow) {
+  Decompressor d;
+  DecodeResult result = Begin(d, data, size, pixelCap);
+  if (result == DecodeResult::Ok) {
+    const int width = static_cast<int>(d.cinfo.output_width);
+    const int height = static_cast<int>(d.cinfo.output_height);
+    if (!image.Allocate(width, height, 24, pixelCap)) result = DecodeResult::Failed;
   }
-  jpeg_create_decompress(&cinfo);
-  cinfo.progress = &progress;
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(&cinfo);
-    return DecodeResult::Failed;
+  if (result != DecodeResult::Ok) {
+    End(d);
+    return result;
   }
-  const DecodeResult result = DecodeBody(cinfo, image, pixelCap);
-  // Destroying without finishing is allowed and ignores anything after the last row.
-  jpeg_destroy_decompress(&cinfo);
+  const int height = image.height;
+  HelperJob job;
+  std::thread helper;
+  const int split = SplitRow(d.cinfo, splitRow);
+  if (split > 0) {
+    const int group = d.cinfo.max_v_samp_factor * d.cinfo.min_DCT_scaled_size;
+    job.data = data;
+    job.size = size;
+    job.pixelCap = pixelCap;
+    job.image = &image;
+    job.startAt = split - kSplitMarginGroups * group;
+    job.keepFrom = split;
+    try {
+      helper = std::thread(RunHelper, std::ref(job));
+    } catch (...) {
+      // No second thread: one decompressor does it all.
+    }
+  }
+  result = Read(d, image, 0, helper.joinable() ? split : height);
+  if (helper.joinable()) {
+    helper.join();
+    if (result == DecodeResult::Ok) result = job.result;
+  }
+  End(d);
   return result;
+}
+
+DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+  return DecodeJpeg(data, size, image, pixelCap, -1);
 }
 
 bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& bytes) {

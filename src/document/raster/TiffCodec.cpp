@@ -7,9 +7,13 @@
 #include <tiffio.h>
 
 #include "document/raster/CodecParts.h"
+#include "document/raster/PixelRows.h"
 
 namespace lumaro::codec {
 namespace {
+
+// Size of one strip of an uncompressed file.
+constexpr uint64_t kPlainStripBytes = uint64_t{1} << 20;
 
 // Largest single allocation libtiff may make for one handle.
 constexpr tmsize_t kMinLibraryAlloc = tmsize_t{64} << 20;
@@ -192,28 +196,52 @@ bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions
     const int quality = std::clamp(options.jpegQuality, 0, 100);
     ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, quality) == 1;
   }
-  if (ok) ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) == 1;
-  // libtiff may swap bytes in place, so each row goes through a private copy.
-  std::vector<uint8_t> row;
-  if (ok) {
-    try {
-      row.resize(static_cast<size_t>(width) * 3);
-    } catch (const std::bad_alloc&) {
-      ok = false;
+  const uint64_t rowBytes = uint64_t{width} * 3;
+  if (compression == kTiffNone) {
+    // Uncompressed rows go out as strips of about 1 MiB that are handed to
+    // the file as they are: one write per strip, no copy in between.
+    const uint64_t rowsPerStrip =
+        std::clamp<uint64_t>((kPlainStripBytes + rowBytes - 1) / rowBytes, 1, static_cast<uint64_t>(rows.height));
+    if (ok) ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rowsPerStrip)) == 1;
+    std::vector<uint8_t> strip;
+    if (ok) {
+      try {
+        strip.resize(static_cast<size_t>(rowBytes * rowsPerStrip));
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
     }
-  }
-  for (int y = 0; ok && y < rows.height; ++y) {
-    const uint8_t* source = rows.RowFromTop(y);
-    if (!source) {
-      ok = false;
-      break;
+    for (uint32_t index = 0; ok && uint64_t{index} * rowsPerStrip < static_cast<uint64_t>(rows.height); ++index) {
+      const int first = static_cast<int>(uint64_t{index} * rowsPerStrip);
+      const int count = static_cast<int>(std::min<uint64_t>(rowsPerStrip, static_cast<uint64_t>(rows.height - first)));
+      for (int i = 0; ok && i < count; ++i) {
+        const uint8_t* source = rows.RowFromTop(first + i);
+        if (!source) ok = false;
+        else BgrToRgb(source, strip.data() + rowBytes * static_cast<uint64_t>(i), static_cast<int>(width));
+      }
+      const tmsize_t bytes = static_cast<tmsize_t>(rowBytes * static_cast<uint64_t>(count));
+      if (ok) ok = TIFFWriteRawStrip(tif, index, strip.data(), bytes) == bytes;
     }
-    for (uint32_t x = 0; x < width; ++x) {
-      row[3 * x] = source[3 * x + 2];
-      row[3 * x + 1] = source[3 * x + 1];
-      row[3 * x + 2] = source[3 * x];
+  } else {
+    if (ok) ok = TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) == 1;
+    // libtiff may swap bytes in place, so each row goes through a private copy.
+    std::vector<uint8_t> row;
+    if (ok) {
+      try {
+        row.resize(static_cast<size_t>(rowBytes));
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
     }
-    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == 1;
+    for (int y = 0; ok && y < rows.height; ++y) {
+      const uint8_t* source = rows.RowFromTop(y);
+      if (!source) {
+        ok = false;
+        break;
+      }
+      BgrToRgb(source, row.data(), static_cast<int>(width));
+      ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == 1;
+    }
   }
   if (ok) ok = TIFFWriteDirectory(tif) == 1;
   TIFFClose(tif);

@@ -1,0 +1,178 @@
+// Large JPEG files are decoded by two decompressors at once; every row must
+// be the one a single decompressor gives, for any split row, sampling and
+// damaged data.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "RasterTestImages.h"
+#include "document/raster/CodecKit.h"
+#include "document/raster/CodecParts.h"
+
+namespace lumaro {
+namespace {
+
+// Busy colours that change from pixel to pixel, so that any row made from
+// the wrong neighbours differs.
+testing::TestPicture Busy(int w, int h) {
+  testing::TestPicture picture(w, h, false);
+  uint32_t state = 12345;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      state = state * 1103515245u + 12345u;
+      const uint8_t noise = static_cast<uint8_t>(state >> 24);
+      picture.Set(x, y, static_cast<uint8_t>(x * 7 + noise / 4), static_cast<uint8_t>(y * 5 + (noise & 63)),
+                  static_cast<uint8_t>((x ^ y) + noise / 8));
+    }
+  return picture;
+}
+
+std::vector<uint8_t> EncodeBusy(int w, int h, bool fullChroma) {
+  const testing::TestPicture picture = Busy(w, h);
+  ImageRows rows;
+  rows.data = picture.bytes.data();
+  rows.width = w;
+  rows.height = h;
+  rows.stride = picture.stride;
+  rows.topDown = true;
+  EncodeOptions options;
+  options.jpegQuality = 90;
+  options.jpegFullChroma = fullChroma;
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(EncodeImage(rows, kCodecJpeg, options, bytes));
+  return bytes;
+}
+
+// Coding choices the editor's own writer never makes but other programs do.
+struct Coding {
+  const char* name;
+  int components;  // 1 grey, 3 colour
+  int lumaH;       // sampling of the first component (the others are 1 x 1)
+  int lumaV;
+  bool arithmetic;
+  int restartRows;  // restart marker every so many MCU rows, 0 none
+};
+
+struct QuietError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+
+void Jump(j_common_ptr cinfo) { longjmp(reinterpret_cast<QuietError*>(cinfo->err)->jump, 1); }
+
+bool EncodeWith(const Coding& coding, const testing::TestPicture& picture, unsigned char*& out, unsigned long& size) {
+  jpeg_compress_struct cinfo;
+  QuietError err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = Jump;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(picture.width);
+  cinfo.image_height = static_cast<JDIMENSION>(picture.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  if (coding.components == 1) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  cinfo.comp_info[0].h_samp_factor = coding.lumaH;
+  cinfo.comp_info[0].v_samp_factor = coding.lumaV;
+  for (int c = 1; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  cinfo.arith_code = coding.arithmetic ? TRUE : FALSE;
+  cinfo.restart_in_rows = coding.restartRows;
+  jpeg_start_compress(&cinfo, TRUE);
+  for (int y = 0; y < picture.height; ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(picture.bytes.data() + picture.stride * y);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+void ExpectSameRows(const std::vector<uint8_t>& bytes, int splitRow, const char* what) {
+  SCOPED_TRACE(what);
+  SCOPED_TRACE(splitRow);
+  RasterImage one;
+  RasterImage two;
+  const DecodeResult single = codec::DecodeJpeg(bytes.data(), bytes.size(), one, kMaxImagePixels, 0);
+  const DecodeResult split = codec::DecodeJpeg(bytes.data(), bytes.size(), two, kMaxImagePixels, splitRow);
+  ASSERT_EQ(single, DecodeResult::Ok);
+  ASSERT_EQ(split, DecodeResult::Ok);
+  ASSERT_EQ(one.width, two.width);
+  ASSERT_EQ(one.height, two.height);
+  for (int y = 0; y < one.height; ++y)
+    ASSERT_EQ(std::memcmp(one.Row(y), two.Row(y), static_cast<size_t>(one.width) * 3), 0) << "row from the bottom " << y;
+}
+
+TEST(JpegDecodeTest, TwoDecompressorsGiveTheRowsOfOne) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    bool fullChroma;
+  };
+  const Case cases[] = {
+      {"subsampled, odd sides", 203, 171, false},
+      {"full chroma", 160, 133, true},
+      {"one block wide", 7, 150, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = EncodeBusy(c.width, c.height, c.fullChroma);
+    // On a group boundary, inside a group, just past the margin, the last row.
+    for (int split : {48, 64, 71, 100, c.height - 1}) ExpectSameRows(bytes, split, c.name);
+  }
+}
+
+TEST(JpegDecodeTest, EverySamplingAndCodingGivesTheRowsOfOne) {
+  const Coding codings[] = {
+      {"4:2:0", 3, 2, 2, false, 0}, {"4:2:2", 3, 2, 1, false, 0}, {"4:4:0", 3, 1, 2, false, 0},
+      {"4:4:4", 3, 1, 1, false, 0}, {"4:1:1", 3, 4, 1, false, 0}, {"grey", 1, 1, 1, false, 0},
+      {"arithmetic", 3, 2, 2, true, 0}, {"restart markers", 3, 2, 2, false, 1},
+  };
+  const testing::TestPicture picture = Busy(211, 190);
+  for (const Coding& coding : codings) {
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(EncodeWith(coding, picture, out, size)) << coding.name;
+    const std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    for (int split : {48, 64, 77, 128, 189}) ExpectSameRows(bytes, split, coding.name);
+  }
+}
+
+TEST(JpegDecodeTest, LargePicturesSplitOnTheirOwnWithTheSameRows) {
+  // Above the size where the decoder takes a second thread by itself.
+  const std::vector<uint8_t> bytes = EncodeBusy(1250, 900, false);
+  ExpectSameRows(bytes, -1, "automatic");
+  RasterImage image;
+  ASSERT_EQ(DecodeImage(bytes.data(), bytes.size(), kCodecJpeg, image), DecodeResult::Ok);
+  EXPECT_EQ(image.width, 1250);
+  EXPECT_EQ(image.height, 900);
+}
+
+TEST(JpegDecodeTest, CutOffDataGivesTheSameRowsAsOneDecompressor) {
+  std::vector<uint8_t> bytes = EncodeBusy(240, 200, false);
+  // The end of the coded data is missing: the library fills what it cannot read.
+  bytes.resize(bytes.size() * 2 / 3);
+  for (int split : {64, 150}) ExpectSameRows(bytes, split, "cut off");
+}
+
+TEST(JpegDecodeTest, DamagedHeaderFailsWithOrWithoutAHelper) {
+  std::vector<uint8_t> bytes = EncodeBusy(240, 200, false);
+  bytes.resize(100);
+  RasterImage image;
+  EXPECT_EQ(codec::DecodeJpeg(bytes.data(), bytes.size(), image, kMaxImagePixels, 64), DecodeResult::Failed);
+  EXPECT_TRUE(image.Empty());
+}
+
+}  // namespace
+}  // namespace lumaro
