@@ -81,8 +81,9 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
 }
 
 // Rows [first, end) of the picture (counted from the top) into the image,
-// skipping the rows above first; may longjmp out.
-DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int first, int end) {
+// skipping the rows above first; may longjmp out. Without keep the rows are
+// made and thrown away: the image is not touched.
+DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int first, int end, bool keep) {
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const bool cmyk = IsCmyk(cinfo);
@@ -91,12 +92,17 @@ DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int fir
     cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                          static_cast<JDIMENSION>(width) * 4, 1);
   }
+  JSAMPARRAY dropped = nullptr;
+  if (!keep) {
+    dropped = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                         static_cast<JDIMENSION>(width) * 3, 1);
+  }
   while (static_cast<int>(cinfo.output_scanline) < first) {
     const JDIMENSION want = static_cast<JDIMENSION>(first) - cinfo.output_scanline;
     if (jpeg_skip_scanlines(&cinfo, want) == 0) return DecodeResult::Failed;
   }
   while (static_cast<int>(cinfo.output_scanline) < end) {
-    uint8_t* target = image.Row(height - 1 - static_cast<int>(cinfo.output_scanline));
+    uint8_t* target = keep ? image.Row(height - 1 - static_cast<int>(cinfo.output_scanline)) : dropped[0];
     if (cmyk) {
       if (jpeg_read_scanlines(&cinfo, cmykRow, 1) != 1) return DecodeResult::Failed;
       CmykRowToBgr(cmykRow[0], target, width, cinfo.saw_Adobe_marker);
@@ -135,9 +141,9 @@ DecodeResult Begin(Decompressor& d, const uint8_t* data, size_t size, int64_t pi
   return DecodeResult::Ok;
 }
 
-DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end) {
+DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end, bool keep = true) {
   if (setjmp(d.err.jump)) return DecodeResult::Failed;
-  return ReadRows(d.cinfo, image, first, end);
+  return ReadRows(d.cinfo, image, first, end, keep);
 }
 
 void End(Decompressor& d) {
@@ -166,9 +172,10 @@ void RunHelper(HelperJob& job) {
         static_cast<int>(d.cinfo.output_height) != height) {
       job.result = DecodeResult::Failed;
     } else {
-      // The dropped rows go through the first kept row, which is made afterwards.
+      // The rows above the first kept one are the caller's: they are made
+      // here only to be thrown away, never written into the image.
       RasterImage& image = *job.image;
-      job.result = Read(d, image, job.startAt, job.keepFrom);
+      job.result = Read(d, image, job.startAt, job.keepFrom, false);
       if (job.result == DecodeResult::Ok) job.result = Read(d, image, job.keepFrom, height);
     }
   }
