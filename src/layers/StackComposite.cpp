@@ -428,16 +428,20 @@ bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, 
   return open;
 }
 
+StoreView StackComposer::RowSegment(const Source& source, int canvasY, int& first, int& last) const {
+  const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
+  if (row < 0 || row >= source.height) return StoreView();
+  Span(source, first, last);
+  if (first >= last) return StoreView();
+  return StoreView(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+}
+
 void StackComposer::PrefetchRow(int canvasY) const {
   if (count_ == 0) return;
   for (const Source& source : sources_) {
-    const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
-    if (row < 0 || row >= source.height) continue;
     int first = 0;
     int last = 0;
-    Span(source, first, last);
-    if (first >= last) continue;
-    StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+    const StoreView view = RowSegment(source, canvasY, first, last);
     if (!view) continue;
     // The cache lines of the columns that will be read, at most 64 of them:
     // a row segment of a tile is short, so the hardware gets no run to follow.
@@ -462,13 +466,9 @@ void StackComposer::ComposeRow(int canvasY) {
   if (count_ == 0) return;
   bool fresh = true;
   for (const Source& source : sources_) {
-    const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
-    if (row < 0 || row >= source.height) continue;
     int first = 0;
     int last = 0;
-    Span(source, first, last);
-    if (first >= last) continue;
-    StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+    const StoreView view = RowSegment(source, canvasY, first, last);
     if (!view) continue;
     ++rowsRead_;
     const uint8_t* data = view.data();
@@ -528,15 +528,11 @@ void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPix
   // answer by itself: its pixels go straight out.
   if (bytesPerPixel == 3 && identity_ && count_ > 0 && HasWideBlend()) {
     for (const Source& source : sources_) {
-      const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
-      if (row < 0 || row >= source.height) continue;
       int first = 0;
       int last = 0;
-      Span(source, first, last);
-      if (first >= last) continue;
+      const StoreView view = RowSegment(source, canvasY, first, last);
+      if (!view) continue;
       if (first != 0 || last != count_ || source.bitCount != 32 || source.opacity != 100) break;
-      StoreView view(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
-      if (!view) break;
       const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.x);
       int done = CopyOpaqueToBgr(start, count_, out);
       for (; done < count_; ++done) {

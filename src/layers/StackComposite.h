@@ -11,6 +11,7 @@
 
 #include "layers/Layer.h"
 #include "store/FileDynamicStore.h"
+#include "store/StoreView.h"
 
 namespace lumaro {
 
@@ -63,6 +64,10 @@ class StackComposer {
   void Reset();
   bool AnyOpen() const;
   void Span(const Source& source, int& first, int& last) const;
+  // The layer row that canvas row canvasY reads and the output columns
+  // [first, last) that fall inside it; an empty view when the row or the
+  // columns miss the layer (or the row cannot be reached).
+  StoreView RowSegment(const Source& source, int canvasY, int& first, int& last) const;
   bool BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh);
   template <typename Fetch>
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
