@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -42,6 +43,23 @@ const ProductTable& Products() {
 const WhiteTable& White() {
   static const WhiteTable table;
   return table;
+}
+
+// w = floor(opacity * A * T / 10000) at [A << 7 | T], one table per opacity,
+// made the first time a layer of that opacity is composed and shared by every
+// composer after it.
+const uint8_t* Weights(uint32_t opacity) {
+  static std::once_flag made[101];
+  static std::vector<uint8_t> tables[101];
+  opacity = std::min<uint32_t>(opacity, 100);
+  std::call_once(made[opacity], [opacity] {
+    const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
+    std::vector<uint8_t>& table = tables[opacity];
+    table.assign(101 * 128, 0);
+    for (uint32_t a = 0; a <= 100; ++a)
+      for (uint32_t t = 0; t <= 100; ++t) table[(a << 7) | t] = perTenThousand(int(t), int(opacity * a));
+  });
+  return tables[opacity].data();
 }
 
 inline uint32_t Load32(const uint8_t* p) {
@@ -277,7 +295,6 @@ bool HasWideBlend() { return false; }
 }  // namespace
 
 StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers) : store_(store) {
-  const PerTenThousandTable& perTenThousand = GetPerTenThousandTable();
   Products();
   White();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -300,11 +317,7 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     const uint64_t needed = layer->PixelOffset() + source.stride * uint64_t(source.height);
     if (range.size < needed) continue;
     source.rowsOffset = uint64_t(range.offset) + layer->PixelOffset();
-    // w = floor(opacity * A * T / 10000) for every coverage A and transparency T.
-    source.weights.assign(101 * 128, 0);
-    for (uint32_t a = 0; a <= 100; ++a)
-      for (uint32_t t = 0; t <= 100; ++t)
-        source.weights[(a << 7) | t] = perTenThousand(int(t), int(source.opacity * a));
+    source.weights = Weights(source.opacity);
     sources_.push_back(std::move(source));
   }
 }
@@ -367,7 +380,7 @@ void StackComposer::Span(const Source& source, int& first, int& last) const {
 template <typename Fetch>
 bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh) {
   const uint8_t* products = Products().entries;
-  const uint8_t* weights = source.weights.data();
+  const uint8_t* weights = source.weights;
   uint32_t open = 0;
   if (fresh) {
     // Nothing above: T = 100 everywhere. At full opacity w = A, so an opaque

@@ -49,7 +49,7 @@ class StackComposer {
 
  private:
   struct Source {
-    std::vector<uint8_t> weights;  // w for (A << 7) | T at this layer's opacity
+    const uint8_t* weights = nullptr;  // w at [A << 7 | T] for this layer's opacity (shared)
     int x = 0;
     int y = 0;
     int width = 0;

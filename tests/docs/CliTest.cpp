@@ -2,6 +2,8 @@
 // exit codes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,10 +37,11 @@ class CliTest : public ::testing::Test {
   }
   QString File(const char* name) { return temp.Path() + QString::fromLatin1(name); }
 
-  // A 3 x 2 24-bit BMP: bottom row blue, green, red; top row black, white, grey.
-  QString WriteBmp() {
-    const int stride = 12;
-    QByteArray bytes(54 + 2 * stride, '\0');
+  // A 24-bit bottom-up BMP whose row y (from the bottom) holds the bytes
+  // byte(y, i), i < 3 x width.
+  static QByteArray Bmp24(int width, int height, const std::function<uint8_t(int, int)>& byte) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray bytes(54 + height * stride, '\0');
     auto put32 = [&](int at, uint32_t v) {
       for (int i = 0; i < 4; ++i) bytes[at + i] = char(uint8_t(v >> (8 * i)));
     };
@@ -47,21 +50,28 @@ class CliTest : public ::testing::Test {
     put32(2, uint32_t(bytes.size()));
     put32(10, 54);
     put32(14, 40);
-    put32(18, 3);
-    put32(22, 2);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
     bytes[26] = 1;
     bytes[28] = 24;
-    const uint8_t bottom[9] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-    const uint8_t top[9] = {0, 0, 0, 255, 255, 255, 10, 20, 30};
-    for (int i = 0; i < 9; ++i) {
-      bytes[54 + i] = char(bottom[i]);
-      bytes[54 + stride + i] = char(top[i]);
-    }
-    const QString path = File("in.bmp");
+    put32(34, uint32_t(height * stride));
+    for (int y = 0; y < height; ++y)
+      for (int i = 0; i < width * 3; ++i) bytes[54 + y * stride + i] = char(byte(y, i));
+    return bytes;
+  }
+
+  QString WriteFile(const char* name, const QByteArray& bytes) {
+    const QString path = File(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
+  }
+
+  // A 3 x 2 BMP: bottom row blue, green, red; top row black, white, grey.
+  QString WriteBmp() {
+    static const uint8_t rows[2][9] = {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {0, 0, 0, 255, 255, 255, 10, 20, 30}};
+    return WriteFile("in.bmp", Bmp24(3, 2, [](int y, int i) { return rows[y][i]; }));
   }
 
   TempDirectory temp;
@@ -91,29 +101,9 @@ TEST_F(CliTest, NewSaveOpenProbeInfo) {
 TEST_F(CliTest, OpenedPicturesReachTheLayerUnchangedInEveryBand) {
   // Taller than several bands of the copy into the layer, odd width: saved
   // again as BMP, every pixel comes back as it was (an opaque layer on white).
-  const int width = 37, height = 141, stride = (width * 3 + 3) / 4 * 4;
-  QByteArray bytes(54 + height * stride, '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = char(uint8_t(v >> (8 * i)));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, uint32_t(bytes.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(width));
-  put32(22, uint32_t(height));
-  bytes[26] = 1;
-  bytes[28] = 24;
-  put32(34, uint32_t(height * stride));
-  for (int y = 0; y < height; ++y)
-    for (int i = 0; i < width * 3; ++i) bytes[54 + y * stride + i] = char(uint8_t(y * 7 + i * 13 + (i * y) % 11));
-  const QString in = File("bands.bmp");
-  {
-    QFile file(in);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
+  const QByteArray bytes =
+      Bmp24(37, 141, [](int y, int i) { return uint8_t(y * 7 + i * 13 + (i * y) % 11); });
+  const QString in = WriteFile("bands.bmp", bytes);
   const QString out = File("bands-out.bmp");
   CliResult r = Run({"open", in, "save", out});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -88,7 +88,6 @@ RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerP
       continue;
     }
     if (index > current) ++aboveCount;
-    records.push_back(record);
   }
   composer = std::make_unique<StackComposer>(store, layers);
   const auto at = [&](int index) { return layers.begin() + std::clamp<int64_t>(index, 0, int64_t(layers.size())); };

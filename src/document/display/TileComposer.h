@@ -43,10 +43,9 @@ class RenderSnapshot {
   int CanvasHeight() const { return height_; }
   int Document() const { return document_; }
 
-  // Participating layers (shown, not empty), top first.
-  std::vector<RenderRecord> records;
-  // How many of them lie above the current layer; the current layer itself
-  // when it takes part (else hasCurrent is false and its coverage is 0).
+  // How many participating layers (shown, not empty) lie above the current
+  // one; the current layer itself when it takes part (else hasCurrent is
+  // false and its coverage is 0).
   int aboveCount = 0;
   bool hasCurrent = false;
   RenderRecord current;
