@@ -14,10 +14,10 @@
 #include <random>
 #include <vector>
 
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 #include "document/ImageDocument.h"
-#include "document/display/CanvasRenderer.h"
-#include "document/display/TileComposer.h"
+#include "view/CanvasRenderer.h"
+#include "view/TileComposer.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct Scene {
     }
     layers.SelectLayerAt(2);
     document->ResumeRendering();
-    renderer->SetTarget(document.get());
+    renderer->SetTarget(&document->display);
   }
   void Show(float zoom, int scrollX, int scrollY) {
     document->PublishView(RenderView{zoom, scrollX, scrollY, kViewWidth, kViewHeight, true});

@@ -7,7 +7,7 @@ the output size, the ratio to the faster of the two peers and the memory ratio
 to ImageMagick. Not part of the tests and not run in CI; the peers are needed
 only here (Debian: libvips-tools, imagemagick).
 
-    bench/conversion_bench.py [--cli build/src/app/lumaro-cli] [--input big.jpg] [--reps 3]
+    bench/conversion_bench.py [--cli build/src/cli/lumaro-cli] [--input big.jpg] [--reps 3]
 
 Without --input a 5000 x 4000 plasma JPEG (quality 92) is made with ImageMagick.
 """
@@ -30,7 +30,7 @@ def run(command, env):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cli", default=os.path.join(root, "build", "src", "app", "lumaro-cli"))
+    parser.add_argument("--cli", default=os.path.join(root, "build", "src", "cli", "lumaro-cli"))
     parser.add_argument("--input", help="the JPEG to convert (made when missing)")
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--magick", default="/usr/bin/convert", help="ImageMagick's convert")

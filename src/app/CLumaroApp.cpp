@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/CMainFrame.h"
-#include "app/StartupSequence.h"
+#include "workspace/StartupSequence.h"
 #include "platform/InstanceLock.h"
 #include "platform/SettingsLocations.h"
 #include "ui/InstallPromptDialog.h"

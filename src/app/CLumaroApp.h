@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/ChildPlacement.h"
-#include "app/StartOptions.h"
+#include "workspace/ChildPlacement.h"
+#include "workspace/StartOptions.h"
 
 namespace lumaro {
 

@@ -1,6 +1,6 @@
 #include "app/CLumaroDoc.h"
 
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace lumaro {
 

@@ -7,11 +7,11 @@
 #include <QMap>
 #include <memory>
 
-#include "app/ChildPlacement.h"
+#include "workspace/ChildPlacement.h"
 #include "app/MdiDoubleClick.h"
-#include "app/StartOptions.h"
-#include "app/WorkerLoops.h"
-#include "app/Workspace.h"
+#include "workspace/StartOptions.h"
+#include "workspace/WorkerLoops.h"
+#include "workspace/Workspace.h"
 #include "document/DocumentFiles.h"
 
 class QAction;

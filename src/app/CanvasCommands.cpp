@@ -13,8 +13,8 @@
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
-#include "document/display/CanvasRenderer.h"
-#include "document/display/ZoomMath.h"
+#include "view/CanvasRenderer.h"
+#include "view/ZoomMath.h"
 #include "ui/CLumaroView.h"
 
 namespace lumaro {

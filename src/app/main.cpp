@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/CLumaroApp.h"
-#include "app/CommandLine.h"
-#include "app/Installation.h"
+#include "workspace/CommandLine.h"
+#include "workspace/Installation.h"
 #include "ui/QtMessagePrompt.h"
 
 namespace {

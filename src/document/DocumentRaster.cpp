@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "app/FrameServices.h"
+#include "platform/FrameServices.h"
 #include "document/DocumentNames.h"
 #include "document/FlattenPipeline.h"
 #include "document/OpaqueBands.h"

@@ -2,12 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <chrono>
-#include <thread>
 #include <vector>
 
-#include "app/Workspace.h"
-#include "document/display/CanvasRenderer.h"
+#include "view/CanvasRenderer.h"
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
 #include "layers/LayerBuffer.h"
@@ -16,51 +13,42 @@
 namespace lumaro {
 namespace {
 
-constexpr auto kPauseStep = std::chrono::milliseconds(15);
-
 QString SaveFailedMessage() { return QStringLiteral("文件没有保存成功! 原来的文件没有改变。"); }
 
 }  // namespace
 
-ImageDocument::ImageDocument(Workspace& workspace)
-    : workspace_(workspace), layers_(workspace.Store(), *this, nullptr), history_(layers_, *this) {
+ImageDocument::ImageDocument(DocumentServices& services)
+    : services_(services), layers_(services.Store(), *this, nullptr), history_(layers_, *this) {
   layers_.SetHistory(&history_);
 }
 
 ImageDocument::~ImageDocument() {
   CloseImage();
-  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  if (CanvasRenderer* renderer = services_.Renderer()) renderer->Forget(&display);
   EndRenderPause();
 }
 
-void ImageDocument::BeginWaitCursor() { workspace_.Frame().BeginWaitCursor(); }
-void ImageDocument::EndWaitCursor() { workspace_.Frame().EndWaitCursor(); }
+void ImageDocument::BeginWaitCursor() { services_.Frame().BeginWaitCursor(); }
+void ImageDocument::EndWaitCursor() { services_.Frame().EndWaitCursor(); }
 
 void ImageDocument::Reset() {
-  hasImage_.store(0);
+  display.hasImage.store(0);
   width_ = 0;
   height_ = 0;
   zoom = 1.0;
   resolution_ = kDefaultResolution;
   dirty_ = 0;
   active.store(1);
-  displayRequest.store(kFullRedraw);
-  rendererBusy.store(0);
-  renderSuspended.store(0);
-  outlineBusy.store(0);
-  abortRender.store(0);
+  display.request.store(kFullRedraw);
   visibleLeft = visibleTop = visibleRight = visibleBottom = 0;
 }
 
 QString ImageDocument::Title() const { return path_.isEmpty() ? UntitledName(number_) : QFileInfo(path_).fileName(); }
 
-void ImageDocument::WaitWhileBusy(const std::atomic<int>& flag) {
-  while (flag.load() == 1) std::this_thread::sleep_for(kPauseStep);
-}
-
 void ImageDocument::Prepare(int number) {
   number_ = number;
-  workspace_.toolHost.ResetDocumentState();
+  display.number.store(number);
+  services_.DocumentStarting();
   // The display tile cache is attached by the view when it comes.
 }
 
@@ -77,13 +65,13 @@ void ImageDocument::RecordFirstState(const QString& name) {
 }
 
 void ImageDocument::BecomeReady() {
-  hasImage_.store(1);
+  display.hasImage.store(1);
   visibleLeft = 0;
   visibleTop = 0;
   visibleRight = width_;
   visibleBottom = height_;
-  displayRequest.store(kFullRedraw);
-  workspace_.toolHost.DocumentReady(this);
+  display.request.store(kFullRedraw);
+  services_.DocumentReady(this);
 }
 
 int ImageDocument::NewImage(int number, DocumentDialogs& dialogs) {
@@ -97,13 +85,13 @@ int ImageDocument::CreateImage(int number, const NewImageSize& size) {
     ShowMessage(NewImageLimitMessage());
     return 0;
   }
-  WaitCursor wait(workspace_.Frame());
+  WaitCursor wait(services_.Frame());
   PauseRendering();
   Prepare(number);
   width_ = size.width;
   height_ = size.height;
   resolution_ = size.resolution;
-  workspace_.ReserveWorkBuffer(width_, height_);
+  services_.ReserveWorkBuffer(width_, height_);
   if (layers_.CreateBaseLayer(width_, height_) != 1) {
     ResumeRendering();
     layers_.ClearAllLayers();
@@ -125,7 +113,7 @@ int ImageDocument::OpenImage(const QString& path, int number) {
   if (reader.Import(path) != 1) {
     // The layered documents get their chance here when their reader comes.
     if (!reader.Refused()) ShowMessage(QStringLiteral("这个文件不能被打开!"));
-    workspace_.toolHost.DocumentReady(nullptr);
+    services_.DocumentReady(nullptr);
     return 0;
   }
   width_ = reader.Width();
@@ -133,7 +121,7 @@ int ImageDocument::OpenImage(const QString& path, int number) {
   if (int64_t(width_) * int64_t(height_) > kLargeImagePixels)
     ShowMessage(QStringLiteral("图像超过2千万像素！处理图像的速度会比较慢。\n请使用“图像大小”功能将像素缩小到2千万以内。"));
 
-  FrameServices& frame = workspace_.Frame();
+  FrameServices& frame = services_.Frame();
   frame.BeginProgress(5);
   PauseRendering();
   if (layers_.CreateBaseLayer(width_, height_) != 1) {
@@ -145,7 +133,7 @@ int ImageDocument::OpenImage(const QString& path, int number) {
     return 0;
   }
   if (reader.CopyImportToLayer(layers_, frame) != 1) ShowMessage(QStringLiteral("这个图像文件不能被完整打开!"));
-  workspace_.ReserveWorkBuffer(width_, height_);
+  services_.ReserveWorkBuffer(width_, height_);
   RecordFirstState(QStringLiteral("打开图像文件"));
   path_ = path;
   resolution_ = kDefaultResolution;
@@ -174,7 +162,7 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
     ShowMessage(QStringLiteral("LVD格式的保存暂时不能使用，请选择其他格式!"));
     return 0;
   }
-  if (hasImage_.load() != 1) return 0;
+  if (HasImage() != 1) return 0;
 
   int qualityIndex = 0;
   int compression = 1;
@@ -189,7 +177,7 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
     qualityIndex = choice->qualityIndex;
   }
 
-  FrameServices& frame = workspace_.Frame();
+  FrameServices& frame = services_.Frame();
   WaitCursor wait(frame);
   frame.BeginProgress(3);
   frame.StepProgress();
@@ -205,24 +193,22 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
 }
 
 void ImageDocument::CloseImage() {
-  if (hasImage_.load() != 1) return;
-  WaitCursor wait(workspace_.Frame());
-  hasImage_.store(0);
-  if (layers_.hasSelection == 1) {
-    std::this_thread::sleep_for(kPauseStep);
-    WaitWhileBusy(outlineBusy);
-  }
+  if (HasImage() != 1) return;
+  WaitCursor wait(services_.Frame());
+  display.hasImage.store(0);
+  // Every worker that reads the document (the renderer, the selection
+  // outline) has finished its pass once the gate is paused.
   PauseRendering();
-  workspace_.toolHost.DocumentClosing(this);
+  services_.DocumentClosing(this);
   history_.ReleaseAll();
   layers_.ClearAllLayers();
   layers_.Reset();
   Reset();
-  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(this);
+  if (CanvasRenderer* renderer = services_.Renderer()) renderer->Forget(&display);
   display.snapshot.reset();
   EndRenderPause();
-  workspace_.Store().Compact();
-  workspace_.Store().CheckFile();
+  services_.Store().Compact();
+  services_.Store().CheckFile();
 }
 
 QStringList ImageDocument::HistoryRows() const {
@@ -238,7 +224,7 @@ int ImageDocument::CurrentHistoryRow() const {
 }
 
 bool ImageDocument::ProbeComposite(int x, int y, uint8_t bgr[3]) {
-  if (hasImage_.load() != 1 || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  if (HasImage() != 1 || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   const uint64_t stride = layer_buffer::Stride(width_, 24);
   std::vector<uint8_t> buffer(stride * uint64_t(height_));
   if (layers_.FlattenToBuffer(buffer.data(), buffer.size(), 24, 1) != 1) return false;

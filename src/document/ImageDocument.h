@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "document/DocumentDialogs.h"
-#include "document/display/DisplayState.h"
+#include "document/DocumentServices.h"
+#include "view/DisplayState.h"
 #include "history/History.h"
 #include "history/HistoryHost.h"
 #include "layers/LayerHost.h"
@@ -16,19 +17,15 @@
 
 namespace lumaro {
 
-class Workspace;
 class CanvasRenderer;
 struct RenderView;
 
 constexpr int kDefaultResolution = 2834;  // pixels per metre (72 per inch)
 constexpr int64_t kLargeImagePixels = 20000000;
 
-// The display request codes of the view.
-enum DisplayRequest : int { kNoRequest = 0, kFullRedraw = 2 };
-
 class ImageDocument : public LayerHost, public HistoryHost, private RenderPause {
  public:
-  explicit ImageDocument(Workspace& workspace);
+  explicit ImageDocument(DocumentServices& services);
   ~ImageDocument() override;
   ImageDocument(const ImageDocument&) = delete;
   ImageDocument& operator=(const ImageDocument&) = delete;
@@ -47,8 +44,8 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   // The state after construction.
   void Reset();
 
-  // --- The render pause protocol ---
-  // Raises render-suspended and waits, 15 ms at a time, while the renderer is busy.
+  // --- The render pause protocol (on the document's concurrency gate) ---
+  // Stops the workers that read the document and waits until they have.
   void PauseRendering();
   // Takes a fresh layer snapshot, makes every tile key stale, asks for a
   // full redraw and lets the renderer go on.
@@ -82,8 +79,10 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Resolution() const { return resolution_; }
-  int HasImage() const { return hasImage_.load(); }
-  Workspace& GetWorkspace() { return workspace_; }
+  int HasImage() const { return display.hasImage.load(); }
+  DocumentServices& Services() { return services_; }
+  // The gate that every worker reading this document passes through.
+  ConcurrencyGate& Gate() { return display.gate; }
   LayerManager& Layers() { return layers_; }
   lumaro::History& GetHistory() { return history_; }
   const lumaro::History& GetHistory() const { return history_; }
@@ -103,7 +102,7 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   int CanvasHeight() const override { return height_; }
   int DisplayWidth() const override { return displayWidth; }
   int DisplayHeight() const override { return displayHeight; }
-  void SetDisplayRequest(int tag) override { displayRequest.store(tag); }
+  void SetDisplayRequest(int tag) override { display.request.store(tag); }
 
   // --- HistoryHost ---
   void SetModified() override { dirty_ = 1; }
@@ -117,11 +116,6 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
 
   // --- Display state shared with the view and the worker threads ---
   std::atomic<int> active{1};
-  std::atomic<int> displayRequest{kFullRedraw};
-  std::atomic<int> rendererBusy{0};
-  std::atomic<int> renderSuspended{0};
-  std::atomic<int> outlineBusy{0};
-  std::atomic<int> abortRender{0};
   double zoom = 1.0;
   int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
   int displayWidth = 0;
@@ -134,19 +128,17 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   // The first history state (code 1) under the given name.
   void RecordFirstState(const QString& name);
   void BecomeReady();
-  static void WaitWhileBusy(const std::atomic<int>& flag);
   // RenderPause (for the history's jumps).
   void Pause() override { PauseRendering(); }
   void Resume() override { ResumeRendering(); }
 
-  Workspace& workspace_;
+  DocumentServices& services_;
   int number_ = 0;
   int dirty_ = 0;
   QString path_;
   int width_ = 0;
   int height_ = 0;
   int resolution_ = kDefaultResolution;
-  std::atomic<int> hasImage_{0};
   LayerManager layers_;
   lumaro::History history_;
 };

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "history/HistoryRecorder.h"
+#include "layers/HistoryRecorder.h"
 #include "store/FileDynamicStore.h"
 
 namespace lumaro {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "history/HistoryHost.h"
-#include "history/HistoryRecorder.h"
-#include "layers/CanvasRect.h"
+#include "layers/HistoryRecorder.h"
+#include "pixel/CanvasRect.h"
 #include "store/FileDynamicStore.h"
 
 namespace lumaro {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "layers/CanvasRect.h"
+#include "pixel/CanvasRect.h"
 #include "layers/LayerType.h"
 #include "store/FileDynamicStore.h"
 #include "store/StoreView.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "history/HistoryRecorder.h"
-#include "layers/CanvasRect.h"
+#include "layers/HistoryRecorder.h"
+#include "pixel/CanvasRect.h"
 #include "layers/Layer.h"
 #include "layers/LayerHost.h"
 #include "layers/LayerRenderer.h"

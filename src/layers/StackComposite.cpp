@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-#include "app/LookupTables.h"
+#include "pixel/LookupTables.h"
 #include "layers/LayerBuffer.h"
 #include "store/StoreView.h"
 

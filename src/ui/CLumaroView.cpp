@@ -14,11 +14,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 #include "document/ImageDocument.h"
-#include "document/display/CanvasRenderer.h"
-#include "document/display/TileComposer.h"
-#include "document/display/ZoomMath.h"
+#include "view/CanvasRenderer.h"
+#include "view/TileComposer.h"
+#include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
 
@@ -71,7 +71,7 @@ CLumaroView::CLumaroView(ImageDocument& document, Workspace& workspace, QWidget*
 }
 
 CLumaroView::~CLumaroView() {
-  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_);
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_.display);
   document_.display.viewWindow = nullptr;
   // The renderer must not see a view any more.
   document_.PauseRendering();
@@ -82,7 +82,7 @@ CLumaroView::~CLumaroView() {
 float CLumaroView::Zoom() const { return document_.display.zoom; }
 
 bool CLumaroView::IsActiveView() const {
-  return workspace_.canvasRenderer && workspace_.canvasRenderer->Target() == &document_;
+  return workspace_.canvasRenderer && workspace_.canvasRenderer->Target() == &document_.display;
 }
 
 // ---- zoom ---------------------------------------------------------------------
@@ -183,7 +183,7 @@ void CLumaroView::scrollContentsBy(int dx, int dy) {
 
 void CLumaroView::Activate() {
   document_.active.store(1);
-  if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetTarget(&document_);
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetTarget(&document_.display);
   workspace_.toolHost.AttachDocument(&document_);
   workspace_.activeDocument = &document_;
   UpdateGeometry();
@@ -193,7 +193,7 @@ void CLumaroView::Activate() {
 
 void CLumaroView::Deactivate() {
   document_.active.store(0);
-  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_);
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_.display);
   document_.display.displayComposed = false;
   viewport()->update();
 }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/StartupSequence.h"
+#include "workspace/StartupSequence.h"
 #include "ui/Banner.h"
 
 namespace lumaro {

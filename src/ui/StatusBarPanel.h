@@ -7,7 +7,7 @@
 #include <QObject>
 #include <array>
 
-#include "app/FrameServices.h"
+#include "platform/FrameServices.h"
 
 class QLabel;
 class QProgressBar;

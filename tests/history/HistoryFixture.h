@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "LayerPixels.h"
 #include "ScriptedPrompt.h"
 #include "history/History.h"
 #include "layers/LayerManager.h"
@@ -157,17 +158,6 @@ class HistoryFixture : public ::testing::Test {
     std::vector<int> ids;
     for (const LayerPtr& layer : manager.Layers()) ids.push_back(layer->id);
     return ids;
-  }
-  static std::array<uint8_t, 4> PixelAt(const Layer& layer, int cx, int cy) {
-    StoreView row = layer.MapCanvasRow(cy);
-    std::array<uint8_t, 4> out{};
-    if (row) std::memcpy(out.data(), row.data() + 4 * (cx - layer.x), 4);
-    return out;
-  }
-  static void SetPixel(Layer& layer, int cx, int cy, std::array<uint8_t, 4> bgra) {
-    StoreView row = layer.MapCanvasRow(cy);
-    ASSERT_TRUE(row);
-    std::memcpy(row.data() + 4 * (cx - layer.x), bgra.data(), 4);
   }
   int Used() const { return int(store.GetUsedCount()); }
 

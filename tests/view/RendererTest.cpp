@@ -8,10 +8,10 @@
 
 #include "FakeFileSystem.h"
 #include "ScriptedPrompt.h"
-#include "app/Workspace.h"
+#include "workspace/Workspace.h"
 #include "document/ImageDocument.h"
-#include "document/display/CanvasRenderer.h"
-#include "document/display/TileComposer.h"
+#include "view/CanvasRenderer.h"
+#include "view/TileComposer.h"
 
 namespace lumaro::testing {
 namespace {
@@ -25,7 +25,7 @@ class RendererTest : public ::testing::Test {
     renderer = workspace.canvasRenderer.get();
     document = std::make_unique<ImageDocument>(workspace);
     ASSERT_EQ(document->CreateImage(++workspace.documentCounter, {2000, 1500, 2834}), 1);
-    renderer->SetTarget(document.get());
+    renderer->SetTarget(&document->display);
     Show(1.0f, 0, 0);
   }
   void Show(float zoom, int scrollX, int scrollY) {
@@ -68,12 +68,12 @@ TEST_F(RendererTest, RequestsMakeTheirKeysStale) {
   document->RequestRedraw();
   EXPECT_EQ(RenderAll(), 20u);
   document->RequestRebuild();
-  EXPECT_EQ(document->displayRequest.load(), kRenderFull);
+  EXPECT_EQ(document->display.request.load(), kRenderFull);
   EXPECT_EQ(RenderAll(), 20u);
-  EXPECT_EQ(document->displayRequest.load(), kRenderIncremental);
+  EXPECT_EQ(document->display.request.load(), kRenderIncremental);
   document->RequestSplit(kRenderSplit);
   EXPECT_EQ(RenderAll(), 0u);  // only the split buffers are built
-  EXPECT_EQ(document->displayRequest.load(), kRenderIncremental);
+  EXPECT_EQ(document->display.request.load(), kRenderIncremental);
   document->RequestPreviewAll();
   EXPECT_EQ(RenderAll(), 20u);  // every tile recomposed from the split buffers
 }
@@ -83,7 +83,7 @@ TEST_F(RendererTest, TheRendererOnlyServesItsTarget) {
   renderer->SetTarget(nullptr);
   document->RequestRedraw();
   EXPECT_EQ(RenderAll(), 0u);
-  renderer->SetTarget(document.get());
+  renderer->SetTarget(&document->display);
   EXPECT_EQ(RenderAll(), 20u);
 }
 
@@ -99,7 +99,8 @@ TEST_F(RendererTest, TheHistoryPauseRedrawsEverythingAfterwards) {
 
 // The renderer runs on its own thread while this thread changes the layers
 // through the pause protocol and publishes new views (run under the thread
-// sanitizer to see that they never overlap).
+// sanitizer to see that they never overlap). What the view is left with must
+// be the stack as it stands at the end, tile for tile.
 TEST_F(RendererTest, PausesHandOverCleanly) {
   std::atomic<bool> stop{false};
   std::thread worker([&] {
@@ -115,7 +116,7 @@ TEST_F(RendererTest, PausesHandOverCleanly) {
     Show(round % 3 == 0 ? 0.5f : 1.0f, (round % 4) * 64, (round % 5) * 32);
     if (round % 7 == 0) {
       renderer->SetTarget(nullptr);
-      renderer->SetTarget(document.get());
+      renderer->SetTarget(&document->display);
     }
     std::this_thread::yield();
   }
@@ -124,7 +125,20 @@ TEST_F(RendererTest, PausesHandOverCleanly) {
   // Once everything settled, the tiles show the current stack.
   while (RenderAll() != 0) {
   }
-  EXPECT_EQ(document->rendererBusy.load(), 0);
+  document->PauseRendering();
+  document->TakeSnapshot();
+  const RenderView& view = document->display.view;
+  const TileRange range = VisibleTiles(view, document->Width(), document->Height());
+  ASSERT_FALSE(range.Empty());
+  Tile fresh;
+  for (int ty = range.firstY; ty <= range.lastY; ++ty)
+    for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+      Tile& shown = renderer->Cache().At(tx, ty);
+      fresh.output = shown.output;  // the fourth bytes are not the composer's
+      ComposeTile(*document->display.snapshot, GeometryOf(tx, ty, view.zoom, renderer->Cache()), fresh);
+      ASSERT_EQ(shown.output, fresh.output) << "tile " << tx << ", " << ty;
+    }
+  document->EndRenderPause();
 }
 
 }  // namespace

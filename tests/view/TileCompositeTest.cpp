@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "../layers/LayersFixture.h"
-#include "document/display/TileComposer.h"
+#include "LayersFixture.h"
+#include "view/TileComposer.h"
 #include "layers/LayerBuffer.h"
 
 namespace lumaro::testing {

@@ -1,7 +1,7 @@
 // The zoom and scroll arithmetic of the canvas view.
 #include <gtest/gtest.h>
 
-#include "document/display/ZoomMath.h"
+#include "view/ZoomMath.h"
 
 namespace lumaro {
 namespace {

@@ -1,0 +1,82 @@
+#pragma once
+// The display state of a document's view that the worker threads share: the
+// document's concurrency gate, the request code, the view geometry and the
+// layer snapshot the renderer reads, and the view's own zoom, scroll and
+// rectangles (user-interface thread only).
+#include <atomic>
+#include <memory>
+
+#include "pixel/CanvasRect.h"
+#include "platform/ConcurrencyGate.h"
+
+namespace lumaro {
+
+class RenderSnapshot;
+
+// What the renderer needs to know of the view: written by the user-interface
+// thread only while it holds the pass lock.
+struct RenderView {
+  float zoom = 1.0f;
+  int scrollX = 0;  // display pixels
+  int scrollY = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool valid = false;  // the view exists and has a size
+  bool operator==(const RenderView&) const = default;
+};
+
+// The tiles of a view: [firstX, lastX] x [firstY, lastY] in tile coordinates.
+struct TileRange {
+  int firstX = 0;
+  int firstY = 0;
+  int lastX = -1;
+  int lastY = -1;
+  bool Empty() const { return lastX < firstX || lastY < firstY; }
+};
+
+// The display request codes that the document sets outside a redraw request.
+enum DisplayRequest : int { kNoRequest = 0, kFullRedraw = 2 };
+
+class DisplayState {
+ public:
+  // Every worker that reads the document passes through this gate; the
+  // user-interface thread pauses it before it changes what they read.
+  ConcurrencyGate gate;
+
+  // --- Shared with the workers ---
+  // The number of the document (the tile keys carry it).
+  std::atomic<int> number{0};
+  // 1 while the document holds an image: only then is it rendered.
+  std::atomic<int> hasImage{0};
+  // The display request code that the next pass serves.
+  std::atomic<int> request{kFullRedraw};
+
+  // --- Read by the renderer, written while the gate is paused ---
+  RenderView view;
+  std::shared_ptr<RenderSnapshot> snapshot;
+  // A build of split buffers was given up (previews wait for it).
+  bool splitUnfinished = false;
+
+  // --- The view's own state (user-interface thread) ---
+  float zoom = 1.0f;
+  int scrollX = 0;
+  int scrollY = 0;
+  int lastScrollX = 0;
+  int lastScrollY = 0;
+  CanvasRect imageRect;    // client pixels
+  CanvasRect visibleRect;  // document pixels
+  int firstPaint = 1;
+  void* viewWindow = nullptr;
+  CanvasRect composedRect;  // what the display layer was last composed for
+  bool displayComposed = false;
+  // A request came while another document was rendered: its tiles must all
+  // be rendered again when it is rendered next.
+  bool keysStale = false;
+};
+
+// The visible tiles of a view on a canvas.
+TileRange VisibleTiles(const RenderView& view, int canvasWidth, int canvasHeight);
+// Display size of one tile: 128 at z <= 1, 128 z above.
+float TileExtent(float zoom);
+
+}  // namespace lumaro

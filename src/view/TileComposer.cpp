@@ -1,0 +1,238 @@
+#include "view/TileComposer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pixel/LookupTables.h"
+#include "layers/LayerManager.h"
+#include "store/StoreView.h"
+
+namespace lumaro {
+namespace {
+
+RenderRecord RecordOf(FileDynamicStore& store, const Layer& layer, bool& ok) {
+  RenderRecord record;
+  ok = false;
+  if (layer.bitCount != 1 && layer.bitCount != 32) return record;
+  if (layer.width <= 0 || layer.height <= 0 || layer.Block() == 0) return record;
+  record.x = layer.x;
+  record.y = layer.y;
+  record.width = layer.width;
+  record.height = layer.height;
+  record.bitCount = layer.bitCount;
+  record.opacity = uint32_t(layer.GetOpacity());
+  record.r = uint8_t(layer.color);
+  record.g = uint8_t(layer.color >> 8);
+  record.b = uint8_t(layer.color >> 16);
+  record.stride = layer.Stride();
+  const BlockRange range = store.GetBlockRange(layer.Block());
+  if (range.size < layer.PixelOffset() + record.stride * uint64_t(record.height)) return record;
+  record.rowsOffset = uint64_t(range.offset) + layer.PixelOffset();
+  ok = true;
+  return record;
+}
+
+bool Participates(const Layer* layer) {
+  return layer && layer->type != LayerType::Empty && layer->visible == 1 && layer->Block() != 0;
+}
+
+void FillGrey(uint8_t* pixel, int count) {
+  for (int i = 0; i < count; ++i, pixel += 4) pixel[0] = pixel[1] = pixel[2] = kOutsideGrey;
+}
+
+StoreView MapRecordRow(FileDynamicStore& store, const RenderRecord& record, int canvasRow) {
+  const int64_t row = int64_t(record.y) + record.height - 1 - canvasRow;
+  if (row < 0 || row >= record.height) return StoreView();
+  return StoreView(store, record.rowsOffset + record.stride * uint64_t(row), record.stride);
+}
+
+// (B, G, R, A) of a record's pixel at canvas column; A = 0 outside.
+inline void PixelOf(const RenderRecord& record, const uint8_t* row, int64_t canvasColumn, uint32_t& b, uint32_t& g,
+                    uint32_t& r, uint32_t& a) {
+  const int64_t column = canvasColumn - record.x;
+  if (!row || column < 0 || column >= record.width) {
+    b = g = r = a = 0;
+    return;
+  }
+  if (record.bitCount == 32) {
+    const uint8_t* p = row + 4 * column;
+    b = p[0];
+    g = p[1];
+    r = p[2];
+    a = std::min<uint32_t>(p[3], 100);
+  } else if ((row[column >> 3] >> (7 - (column & 7))) & 1) {
+    b = record.b;
+    g = record.g;
+    r = record.r;
+    a = 100;
+  } else {
+    b = g = r = a = 0;
+  }
+}
+
+}  // namespace
+
+RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerPtr>& layers, int current,
+                               int canvasWidth, int canvasHeight, int document)
+    : store_(store), width_(canvasWidth), height_(canvasHeight), document_(document) {
+  for (int index = int(layers.size()) - 1; index >= 0; --index) {
+    const Layer* layer = layers[size_t(index)].get();
+    if (!Participates(layer)) continue;
+    bool ok = false;
+    const RenderRecord record = RecordOf(store, *layer, ok);
+    if (!ok) continue;
+    if (index == current) {
+      hasCurrent = true;
+      this->current = record;
+      continue;
+    }
+    if (index > current) ++aboveCount;
+  }
+  composer = std::make_unique<StackComposer>(store, layers);
+  const auto at = [&](int index) { return layers.begin() + std::clamp<int64_t>(index, 0, int64_t(layers.size())); };
+  aboveComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(at(current + 1), layers.end()));
+  belowComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current)));
+  belowWithCurrentComposer =
+      std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current + 1)));
+}
+
+std::shared_ptr<RenderSnapshot> RenderSnapshot::Of(LayerManager& layers, int canvasWidth, int canvasHeight,
+                                                   int document) {
+  return std::make_shared<RenderSnapshot>(layers.Store(), layers.Layers(), layers.GetCurrentIndex(), canvasWidth,
+                                          canvasHeight, document);
+}
+
+TileGeometry GeometryOf(int tx, int ty, float zoom, TileCache& cache) {
+  TileGeometry geometry;
+  if (zoom < 1.0f) {
+    geometry.firstColumn = int(std::floor(float(tx) * kTileSize / zoom));
+    geometry.firstRow = int(std::floor(float(ty) * kTileSize / zoom));
+    geometry.offsets = cache.Sampling(zoom);
+  } else {
+    geometry.firstColumn = tx * kTileSize;
+    geometry.firstRow = ty * kTileSize;
+    for (int i = 0; i < kTileSize; ++i) geometry.offsets[i] = i;
+  }
+  return geometry;
+}
+
+namespace {
+
+// Display columns [0, inside) show canvas columns; the rest is outside.
+int InsideColumns(const RenderSnapshot& snapshot, const TileGeometry& geometry) {
+  int inside = 0;
+  while (inside < kTileSize && geometry.firstColumn >= 0 &&
+         int64_t(geometry.firstColumn) + geometry.offsets[inside] < snapshot.CanvasWidth())
+    ++inside;
+  return inside;
+}
+
+bool RowInside(const RenderSnapshot& snapshot, int64_t row) {
+  return row >= 0 && row < snapshot.CanvasHeight();
+}
+
+// The columns a tile shows, for a composer.
+void ShowColumns(StackComposer& composer, const TileGeometry& geometry, int inside) {
+  std::vector<int> columns(static_cast<size_t>(inside));
+  for (int i = 0; i < inside; ++i) columns[size_t(i)] = geometry.firstColumn + geometry.offsets[i];
+  composer.SetColumnMap(std::move(columns));
+}
+
+}  // namespace
+
+void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {
+  const int inside = InsideColumns(snapshot, geometry);
+  if (inside > 0) ShowColumns(*snapshot.composer, geometry, inside);
+  for (int j = 0; j < kTileSize; ++j) {
+    uint8_t* out = tile.output.data() + j * kTileSize * 4;
+    const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
+    if (!RowInside(snapshot, row) || inside == 0) {
+      FillGrey(out, kTileSize);
+      continue;
+    }
+    if (j + 1 < kTileSize) {
+      // The next row's layer rows arrive while this one is composed.
+      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+      if (RowInside(snapshot, next)) snapshot.composer->PrefetchRow(int(next));
+    }
+    snapshot.composer->ComposeRow(int(row));
+    snapshot.composer->WriteOnWhite(out, 4);
+    FillGrey(out + inside * 4, kTileSize - inside);
+  }
+}
+
+// The above buffer holds the layers above the current one without background
+// (B, G, R accumulated and the transparency T left); the below buffer the
+// layers below on white with 100 in the fourth byte. Below a pixel that the
+// layers above cover completely the below buffer is never read.
+void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile, bool currentBelow) {
+  const int inside = InsideColumns(snapshot, geometry);
+  StackComposer& above = *snapshot.aboveComposer;
+  StackComposer& below = currentBelow ? *snapshot.belowWithCurrentComposer : *snapshot.belowComposer;
+  if (inside > 0) {
+    ShowColumns(above, geometry, inside);
+    ShowColumns(below, geometry, inside);
+  }
+  for (int j = 0; j < kTileSize; ++j) {
+    uint8_t* aboveRow = tile.above.data() + j * kTileSize * 4;
+    uint8_t* belowRow = tile.below.data() + j * kTileSize * 4;
+    const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
+    const int rowInside = RowInside(snapshot, row) ? inside : 0;
+    if (rowInside > 0) {
+      if (j + 1 < kTileSize) {
+        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+        if (RowInside(snapshot, next)) {
+          above.PrefetchRow(int(next));
+          below.PrefetchRow(int(next));
+        }
+      }
+      above.ComposeRow(int(row));
+      above.WriteState(aboveRow);
+      below.ComposeRow(int(row));
+      below.WriteOnWhite(belowRow, 4);
+      for (int i = 0; i < rowInside; ++i) belowRow[4 * i + 3] = 100;
+    }
+    for (int i = rowInside; i < kTileSize; ++i) {
+      aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
+      aboveRow[4 * i + 3] = 0;
+      belowRow[4 * i] = belowRow[4 * i + 1] = belowRow[4 * i + 2] = kOutsideGrey;
+      belowRow[4 * i + 3] = 100;
+    }
+  }
+}
+
+void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {
+  const PercentTable& percent = GetPercentTable();
+  const int inside = InsideColumns(snapshot, geometry);
+  const bool layersAbove = snapshot.aboveCount > 0;
+  for (int j = 0; j < kTileSize; ++j) {
+    uint8_t* out = tile.output.data() + j * kTileSize * 4;
+    const uint8_t* above = tile.above.data() + j * kTileSize * 4;
+    const uint8_t* below = tile.below.data() + j * kTileSize * 4;
+    const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
+    const int rowInside = RowInside(snapshot, row) ? inside : 0;
+    StoreView current = rowInside && snapshot.hasCurrent ? MapRecordRow(snapshot.Store(), snapshot.current, int(row))
+                                                         : StoreView();
+    for (int i = 0; i < rowInside; ++i) {
+      const int64_t column = int64_t(geometry.firstColumn) + geometry.offsets[i];
+      uint32_t c[3] = {0, 0, 0};
+      uint32_t a = 0;
+      if (snapshot.hasCurrent) PixelOf(snapshot.current, current.data(), column, c[0], c[1], c[2], a);
+      const uint32_t coverage =
+          snapshot.current.bitCount == 32 ? percent(int(snapshot.current.opacity), int(a)) : (a ? snapshot.current.opacity : 0);
+      const uint32_t e = snapshot.hasCurrent ? coverage : 0;
+      if (layersAbove) {
+        const uint32_t u = above[4 * i + 3];
+        const uint32_t f = percent(int(e), int(u));
+        for (int ch = 0; ch < 3; ++ch)
+          out[4 * i + ch] = uint8_t(above[4 * i + ch] + (f * c[ch] + (u - f) * below[4 * i + ch]) / 100);
+      } else {
+        for (int ch = 0; ch < 3; ++ch) out[4 * i + ch] = uint8_t((e * c[ch] + (100 - e) * below[4 * i + ch]) / 100);
+      }
+    }
+    FillGrey(out + rowInside * 4, kTileSize - rowInside);
+  }
+}
+
+}  // namespace lumaro

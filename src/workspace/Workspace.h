@@ -1,0 +1,97 @@
+#pragma once
+// The one application-wide object: owner of the scratch store, the shared
+// WorkBuffer, the lookup tables and the flags the threads share. It lives
+// exactly as long as the main frame.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "document/DocumentServices.h"
+#include "platform/FrameServices.h"
+#include "store/FileDynamicStore.h"
+#include "tools/ToolHost.h"
+#include "view/CanvasRenderer.h"
+
+namespace lumaro {
+
+class ImageDocument;
+
+class Workspace : public DocumentServices {
+ public:
+  // The WorkBuffer that start-up ensures: 5000 x 4000 pixels.
+  static constexpr int kStartWorkWidth = 5000;
+  static constexpr int kStartWorkHeight = 4000;
+  static constexpr uint64_t kStartWorkPixels = 20000000;
+  static constexpr uint64_t kWorkBytesPerPixel = 5;
+
+  explicit Workspace(FileSystem& fileSystem = SystemFileSystem());
+  ~Workspace() override;
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  FileDynamicStore& Store() override { return store_; }
+
+  // The shared WorkBuffer, grown to at least width x height pixels (5 bytes
+  // each, zero-filled when allocated). 0 when it could not be allocated.
+  BlockId EnsureWorkBuffer(int width, int height);
+  // What documents call for their canvas size: EnsureWorkBuffer, or, when
+  // the WorkBuffer is made on demand, only a note of the size that the next
+  // EnsureWorkBuffer makes at least.
+  BlockId ReserveWorkBuffer(int width, int height) override;
+  // Set by programs without the editor's tools (lumaro-cli): the WorkBuffer is
+  // made by the first step that asks for it, not by opening a document.
+  bool workBufferOnDemand = false;
+  BlockId WorkBuffer() const { return workBuffer_; }
+  BlockId FirstWorkBuffer() const { return firstWorkBuffer_; }
+  uint64_t WorkBufferCapacity() const { return workCapacity_; }
+  // Replaces the WorkBuffer with a fresh zero-filled block of pixels x 5 bytes
+  // and records it as the first one (used by the cleaning of the store).
+  BlockId ReplaceWorkBuffer(uint64_t pixels, bool compactFirst, bool clearFirst);
+
+  FrameServices& Frame() override { return frame_ ? *frame_ : nullFrame_; }
+  void SetFrame(FrameServices* frame) { frame_ = frame; }
+
+  // Shared flags.
+  std::atomic<int> running{1};
+  std::atomic<int> frameDragState{10};
+  int firstNew = 0;
+  int palettesShown = 0;
+  std::atomic<int> printing{0};
+  // 1 while the editor is the active application (read by the outline thread).
+  std::atomic<int> applicationActive{0};
+  int screenWidth = 0;
+  int screenHeight = 0;
+  QString scratchDirectory;
+
+  // The document counter: increased by one before each use, so the first document gets 1.
+  int documentCounter = 0;
+  ToolHost toolHost;
+
+  // The active document (set by the tool host when a view is activated).
+  ImageDocument* activeDocument = nullptr;
+  // Ends any tool gesture in progress except a batch open; set by the tool host.
+  std::function<void()> endToolGesture;
+  // The display tile cache and the renderer of the active view (built at start-up).
+  std::unique_ptr<CanvasRenderer> canvasRenderer;
+  void BuildTileCache(int screenWidth, int screenHeight);
+
+  // --- What documents ask of the application ---
+  CanvasRenderer* Renderer() override { return canvasRenderer.get(); }
+  void DocumentStarting() override { toolHost.ResetDocumentState(); }
+  void DocumentReady(ImageDocument* document) override { toolHost.DocumentReady(document); }
+  void DocumentClosing(ImageDocument* document) override { toolHost.DocumentClosing(document); }
+  void OutlineRequested() override { frameDragState.store(10); }
+
+ private:
+  FileDynamicStore store_;
+  BlockId workBuffer_ = 0;
+  BlockId firstWorkBuffer_ = 0;
+  uint64_t workCapacity_ = 0;
+  uint64_t reservedPixels_ = 0;
+  FrameServices* frame_ = nullptr;
+  FrameServices nullFrame_;
+};
+
+}  // namespace lumaro

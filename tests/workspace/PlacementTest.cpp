@@ -1,0 +1,136 @@
+// Placement of document windows, the tilings, and the brush-size keys.
+#include <gtest/gtest.h>
+
+#include "app/BrushSizeKeys.h"
+#include "workspace/ChildPlacement.h"
+#include "app/MdiDoubleClick.h"
+
+namespace lumaro::testing {
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  ClientArea client;
+  int screenWidth;
+  int palettesShown;
+  PlacementParameters expected;  // counters 0
+};
+
+const PlacementCase kPlacements[] = {
+    // w = max(960, 1446) = 1446; h = 1084 does not fit 1000 rows.
+    {"FullHdHidden", {0, 0, 1920, 1000}, 1920, 0, {5, 0, 0, 58, 0, 1446, 940}},
+    // Palettes shown and 1446 < 1920 - 324: 100 left, 224 right are kept free.
+    {"FullHdPalettes", {0, 0, 1920, 1000}, 1920, 1, {105, 0, 0, 17, 0, 1446, 940}},
+    // w = 806, h = 604 fits 700: rows (700 - 604 - 60) / 13 = 2.
+    {"SmallScreenHidden", {0, 0, 1280, 700}, 1280, 0, {5, 0, 0, 58, 2, 806, 604}},
+    {"SmallScreenPalettes", {0, 0, 1280, 700}, 1280, 1, {105, 0, 0, 17, 2, 806, 604}},
+    // A client narrower than w: the window takes the client less 10, no columns.
+    {"NarrowClient", {0, 0, 800, 500}, 1920, 1, {5, 0, 0, 0, 0, 790, 440}},
+    // h fits, but by less than 60 rows: no row steps (never a negative limit).
+    {"BarelyTaller", {0, 0, 1280, 640}, 1280, 0, {5, 0, 0, 58, 0, 806, 604}},
+};
+
+TEST(Placement, ParametersFollowClientScreenAndPalettes) {
+  for (const PlacementCase& c : kPlacements) {
+    const PlacementParameters p = ComputePlacement(c.client, c.screenWidth, c.palettesShown);
+    EXPECT_EQ(p.xOrigin, c.expected.xOrigin) << c.name;
+    EXPECT_EQ(p.columnLimit, c.expected.columnLimit) << c.name;
+    EXPECT_EQ(p.rowLimit, c.expected.rowLimit) << c.name;
+    EXPECT_EQ(p.width, c.expected.width) << c.name;
+    EXPECT_EQ(p.height, c.expected.height) << c.name;
+    EXPECT_EQ(p.column, 0) << c.name;
+    EXPECT_EQ(p.row, 0) << c.name;
+  }
+}
+
+TEST(Placement, CascadeStepsUntilEachLimit) {
+  PlacementParameters p = ComputePlacement({0, 0, 1280, 700}, 1280, 0);  // column limit 58, row limit 2
+  p.column = 7;                                                         // cascading starts afresh
+  const std::vector<WindowRect> rects = CascadeRects(p, 5);
+  ASSERT_EQ(rects.size(), 5u);
+  EXPECT_EQ(rects[0], (WindowRect{5, 5, 806, 604}));
+  EXPECT_EQ(rects[1], (WindowRect{13, 18, 806, 604}));
+  EXPECT_EQ(rects[2], (WindowRect{21, 31, 806, 604}));
+  EXPECT_EQ(rects[3], (WindowRect{29, 31, 806, 604}));  // the row stays at its limit
+  EXPECT_EQ(rects[4], (WindowRect{37, 31, 806, 604}));
+
+  PlacementParameters narrow = ComputePlacement({0, 0, 800, 500}, 1920, 0);  // no steps at all
+  for (const WindowRect& r : CascadeRects(narrow, 3)) EXPECT_EQ(r, (WindowRect{5, 5, 790, 440}));
+}
+
+struct TileCase {
+  int count;
+  TileGrid horizontal;
+  TileGrid vertical;
+};
+
+TEST(Tiling, GridTable) {
+  const TileCase cases[] = {{1, {1, 1}, {1, 1}},  {2, {2, 1}, {1, 2}},  {4, {2, 2}, {2, 2}},  {5, {3, 2}, {2, 3}},
+                            {9, {3, 3}, {3, 3}},  {12, {4, 3}, {3, 4}}, {17, {5, 4}, {4, 5}}, {30, {6, 5}, {5, 6}},
+                            {43, {7, 7}, {7, 7}}, {56, {8, 7}, {7, 8}}, {64, {8, 8}, {8, 8}}, {65, {9, 9}, {9, 9}},
+                            {99, {10, 10}, {10, 10}}};
+  for (const TileCase& c : cases) {
+    EXPECT_EQ(TilingGrid(c.count, TileDirection::Horizontal), c.horizontal) << c.count;
+    EXPECT_EQ(TilingGrid(c.count, TileDirection::Vertical), c.vertical) << c.count;
+  }
+}
+
+struct TileRectCase {
+  const char* name;
+  ClientArea client;
+  int screenWidth;
+  int palettesShown;
+  int count;
+  TileDirection direction;
+  WindowRect first;
+  WindowRect last;
+};
+
+const TileRectCase kTiles[] = {
+    {"OneWindow", {0, 0, 1920, 1000}, 1920, 0, 1, TileDirection::Horizontal, {0, 5, 1910, 940}, {0, 5, 1910, 940}},
+    {"TwoSideBySide", {0, 0, 1920, 1000}, 1920, 0, 2, TileDirection::Horizontal, {0, 5, 955, 940}, {955, 5, 955, 940}},
+    {"TwoStacked", {0, 0, 1920, 1000}, 1920, 0, 2, TileDirection::Vertical, {0, 5, 1910, 470}, {0, 475, 1910, 470}},
+    {"FiveHorizontal", {0, 0, 1920, 1000}, 1920, 0, 5, TileDirection::Horizontal, {0, 5, 636, 470}, {636, 475, 636, 470}},
+    {"FiveVertical", {0, 0, 1920, 1000}, 1920, 0, 5, TileDirection::Vertical, {0, 5, 955, 313}, {0, 631, 955, 313}},
+    // Palettes shown and 1920 - 150 < 1920: the area runs from 100 to 1696.
+    {"FivePalettes", {0, 0, 1920, 1000}, 1920, 1, 5, TileDirection::Horizontal, {100, 5, 528, 470}, {628, 475, 528, 470}},
+    // A client no wider than the screen less 150 keeps its whole width.
+    {"FivePalettesSmallClient", {0, 0, 1200, 800}, 1920, 1, 5, TileDirection::Horizontal, {0, 5, 396, 370}, {396, 375, 396, 370}},
+    {"SeventeenHorizontal", {0, 0, 1920, 1000}, 1920, 0, 17, TileDirection::Horizontal, {0, 5, 382, 235}, {382, 710, 382, 235}},
+    {"SeventeenVertical", {0, 0, 1280, 700}, 1280, 1, 17, TileDirection::Vertical, {100, 5, 236, 128}, {100, 517, 236, 128}},
+    {"SixtyFive", {0, 0, 1920, 1000}, 1920, 0, 65, TileDirection::Horizontal, {0, 5, 212, 104}, {212, 733, 212, 104}},
+};
+
+TEST(Tiling, CellsFillRowsFromTheUsableLeftEdge) {
+  for (const TileRectCase& c : kTiles) {
+    const std::vector<WindowRect> rects = TileRects(c.client, c.screenWidth, c.palettesShown, c.count, c.direction);
+    ASSERT_EQ(rects.size(), size_t(c.count)) << c.name;
+    EXPECT_EQ(rects.front(), c.first) << c.name;
+    EXPECT_EQ(rects.back(), c.last) << c.name;
+  }
+  EXPECT_TRUE(TileRects({0, 0, 1920, 1000}, 1920, 0, 0, TileDirection::Horizontal).empty());
+}
+
+TEST(BrushSizeKeys, StepByThirtyPercentWithinOneToFiveHundred) {
+  const struct {
+    int size;
+    bool larger;
+    int expected;
+  } cases[] = {{1, true, 2}, {3, true, 4}, {10, true, 13}, {450, true, 500}, {500, true, 500}, {384, true, 499},
+               {2, false, 1}, {1, false, 1}, {10, false, 7}, {500, false, 350}};
+  for (const auto& c : cases) EXPECT_EQ(BrushSizeAfterKey(c.size, c.larger), c.expected) << c.size << c.larger;
+}
+
+TEST(MdiDoubleClick, TwoPressesLessThan400MsApart) {
+  MdiDoubleClick a;
+  EXPECT_FALSE(a.Press(1000));
+  EXPECT_TRUE(a.Press(1399));
+  EXPECT_FALSE(a.Press(1500));  // a third press starts afresh
+  MdiDoubleClick b;
+  EXPECT_FALSE(b.Press(1000));
+  EXPECT_FALSE(b.Press(1400));
+  EXPECT_TRUE(b.Press(1401));
+}
+
+}  // namespace
+}  // namespace lumaro::testing
