@@ -1,6 +1,5 @@
 #include "cli/CliRunner.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +10,7 @@
 #include "workspace/Workspace.h"
 #include "document/DocumentFiles.h"
 #include "document/ImageDocument.h"
+#include "platform/FileSystem.h"
 #include "platform/MessagePrompt.h"
 #include "platform/ProcessCleanup.h"
 #include "platform/SettingsLocations.h"
@@ -90,7 +90,7 @@ class Runner {
   bool OpenStore(const QString& folder) {
     QString directory = folder.isEmpty() ? CurrentSettingsLocations().cacheDirectory : folder;
     if (!directory.endsWith(QLatin1Char('/'))) directory += QLatin1Char('/');
-    if (!QDir().mkpath(directory) || workspace_.Store().Open(directory) != 1) {
+    if (!SystemFileSystem().MakeDirectory(directory) || workspace_.Store().Open(directory) != 1) {
       err_ << "lumaro-cli: 暂存盘文件未能建立: " << directory << "\n";
       return false;
     }

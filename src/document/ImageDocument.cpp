@@ -8,6 +8,7 @@
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
 #include "layers/LayerBuffer.h"
+#include "platform/FileSystem.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -148,7 +149,7 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
   // The folder must exist: a path into nowhere cannot be saved, only saved as.
   const QFileInfo info(path);
   const QString folder = info.absolutePath();
-  if (!QFileInfo(folder).isDir()) {
+  if (!SystemFileSystem().IsDirectory(folder)) {
     ShowMessage(QDir::toNativeSeparators(folder) + QStringLiteral("盘不能保存。请用“另存为”进行保存!"));
     return 0;
   }
