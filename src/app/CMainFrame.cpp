@@ -12,7 +12,6 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -33,9 +32,8 @@
 #include "workspace/ScratchCleaning.h"
 #include "workspace/StartupSequence.h"
 #include "workspace/WebAddresses.h"
-#include "ui/AboutDialog.h"
+#include "app/commands/MainFrameCommands.h"
 #include "ui/QtDocumentDialogs.h"
-#include "ui/ScratchDiskDialog.h"
 #include "ui/StartupDialog.h"
 #include "ui/StatusBarPanel.h"
 
@@ -74,7 +72,7 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
     if (FileQueueBusy()) TriggerCommand(kOpenQueuedCommand);
     if (!FileQueueBusy()) {
       fileQueueTimer_->stop();
-      UpdateDocumentCommands();
+      UpdateCommands();
     }
   });
 }
@@ -121,7 +119,7 @@ bool CMainFrame::Create() {
         child->Document()->Image().active.store(other == window ? 1 : 0);
     auto* child = qobject_cast<CChildFrame*>(window);
     workspace_.activeDocument = child && child->Document() ? &child->Document()->Image() : nullptr;
-    UpdateDocumentCommands();
+    UpdateCommands();
   });
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -146,95 +144,12 @@ void CMainFrame::CreateStatusBar() {
   bar->setMinimumHeight(22);
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key) {
-  auto* action = new QAction(text, this);
-  action->setData(id);
-  action->setProperty("commandId", id);
-  if (!key.isEmpty()) action->setShortcut(key);
-  menu->addAction(action);
-  commands_.insert(id, action);
-  return action;
-}
-
 void CMainFrame::CreateMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-  connect(AddCommand(file, kNewCommand, QStringLiteral("新建(&N)\tCtrl+N"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-          &QAction::triggered, this, [this] { NewDocument(); });
-  connect(AddCommand(file, kOpenFileCommand, QStringLiteral("打开(&O)...\tCtrl+O"), QKeySequence(Qt::CTRL | Qt::Key_O)),
-          &QAction::triggered, this, &CMainFrame::OnOpen);
-  connect(AddCommand(file, kCloseFileCommand, QStringLiteral("关闭文件\tCtrl+W"), QKeySequence(Qt::CTRL | Qt::Key_W)),
-          &QAction::triggered, this, &CMainFrame::OnCloseFile);
-  connect(AddCommand(file, kCloseAllCommand, QStringLiteral("关闭所有文件\tCtrl+Alt+W"),
-                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)),
-          &QAction::triggered, this, &CMainFrame::OnCloseAll);
-  file->addSeparator();
-  connect(AddCommand(file, kSaveCommand, QStringLiteral("保存(&S)\tCtrl+S"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-          &QAction::triggered, this, &CMainFrame::OnSave);
-  connect(AddCommand(file, kSaveAsCommand, QStringLiteral("另存为(&A)...\tCtrl+Shift+S"),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-          &QAction::triggered, this, &CMainFrame::OnSaveAs);
-  file->addSeparator();
-  recentMenu_ = file->addMenu(QStringLiteral("最近文件"));
-  file->addSeparator();
-  connect(AddCommand(file, kExitCommand, QStringLiteral("退出，并打开Lumaro主页。(&X)")), &QAction::triggered, this,
-          &QWidget::close);
-
-  // Commands without a menu item: the open dialog of the empty area and the batch-open step.
-  for (int id : {int(kOpenCommand), int(kOpenQueuedCommand)}) {
-    auto* action = new QAction(this);
-    action->setData(id);
-    action->setProperty("commandId", id);
-    addAction(action);
-    commands_.insert(id, action);
-  }
-  connect(commands_.value(kOpenCommand), &QAction::triggered, this, &CMainFrame::OnOpen);
-  connect(commands_.value(kOpenQueuedCommand), &QAction::triggered, this, &CMainFrame::OnOpenNextQueued);
-  UpdateRecentFiles();
-  UpdateDocumentCommands();
-
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-  CreateHistoryCommands(edit);
-  QMenu* settings = edit->addMenu(QStringLiteral("设置"));
-  connect(AddCommand(settings, kScratchDiskCommand, QStringLiteral("设置暂存盘")), &QAction::triggered, this,
-          &CMainFrame::OnScratchDisk);
-
-  QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
-  QAction* toolBar = AddCommand(view, kToolOptionsBarCommand, QStringLiteral("工具选项栏(&T)\tF9"), QKeySequence(Qt::Key_F9));
-  toolBar->setCheckable(true);
-  toolBar->setChecked(true);
-  connect(toolBar, &QAction::triggered, this, [this] { toolOptionsBar_->setVisible(toolOptionsBar_->isHidden()); });
-  connect(toolOptionsBar_, &QToolBar::visibilityChanged, toolBar, &QAction::setChecked);
-  QAction* status = AddCommand(view, kStatusBarCommand, QStringLiteral("状态栏(&S)\tF10"), QKeySequence(Qt::Key_F10));
-  status->setCheckable(true);
-  status->setChecked(true);
-  connect(status, &QAction::triggered, this, [this, status] {
-    statusBar()->setVisible(statusBar()->isHidden());
-    status->setChecked(!statusBar()->isHidden());
-  });
-
-  CreateCanvasCommands(view);
-
-  QMenu* window = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
-  connect(AddCommand(window, kCascadeCommand, QStringLiteral("层叠")), &QAction::triggered, this, &CMainFrame::OnCascade);
-  connect(AddCommand(window, kTileHorizontalCommand, QStringLiteral("横向拼贴")), &QAction::triggered, this,
-          &CMainFrame::OnTileHorizontal);
-  connect(AddCommand(window, kTileVerticalCommand, QStringLiteral("竖向拼贴")), &QAction::triggered, this,
-          &CMainFrame::OnTileVertical);
-
-  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-  std::vector<WebLink> links{HomePageLink()};
-  for (const WebLink& link : FurtherWebLinks())
-    if (!link.text.isEmpty()) links.push_back(link);
-  for (const WebLink& link : links) {
-    QAction* action = AddCommand(help, link.commandId, link.text);
-    action->setEnabled(!link.address.isEmpty());
-    const QString address = link.address;
-    connect(action, &QAction::triggered, this, [this, address] { OpenWebAddress(address); });
-  }
-  help->addSeparator();
-  connect(AddCommand(help, kAboutCommand, QStringLiteral("关于 Lumaro(&A)...")), &QAction::triggered, this,
-          &CMainFrame::OnAbout);
+  RegisterMainFrameCommands(registry_, *this);
+  actions_.Build(*this, registry_);
 }
+
+void CMainFrame::UpdateCommands() { actions_.Update(); }
 
 bool CMainFrame::StartWorkspace() {
   if (OpenScratchStore(workspace_) != 1) return false;
@@ -472,7 +387,7 @@ void CMainFrame::QueueFiles(const QStringList& paths) {
   workspace_.toolHost.EnqueueFiles(paths);
   BeginBatchPlacement();
   SetHintText(QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
-  UpdateDocumentCommands();
+  UpdateCommands();
   fileQueueTimer_->start();
 }
 
@@ -481,7 +396,7 @@ void CMainFrame::OnOpenNextQueued() {
   if (openingQueued_ || !FileQueueBusy()) return;
   const QString path = workspace_.toolHost.TakeNextFile();
   if (path.isEmpty()) {
-    UpdateDocumentCommands();
+    UpdateCommands();
     return;
   }
   openingQueued_ = true;
@@ -533,30 +448,7 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
   if (closed->Document() && closingAll_ == 0) CleanScratchStore(workspace_);
 }
 
-void CMainFrame::UpdateDocumentCommands() {
-  const bool busy = workspace_.toolHost.IsBusy();
-  for (int id : {int(kNewCommand), int(kOpenFileCommand), int(kOpenCommand)})
-    if (QAction* action = Command(id)) action->setEnabled(!busy);
-  // Saving needs a document.
-  const bool document = ActiveDocument() != nullptr;
-  for (int id : {int(kSaveCommand), int(kSaveAsCommand)})
-    if (QAction* action = Command(id)) action->setEnabled(document);
-}
-
-void CMainFrame::UpdateRecentFiles() {
-  if (!recentMenu_) return;
-  recentMenu_->clear();
-  const QStringList& entries = session_->recent.Entries();
-  recentMenu_->setEnabled(!entries.isEmpty());
-  for (int i = 0; i < entries.size(); ++i) {
-    const QString path = entries[i];
-    QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
-    action->setData(RecentFiles::kFirstCommand + i);
-    connect(action, &QAction::triggered, this, [this, path] {
-      if (!workspace_.toolHost.IsBusy()) OpenDocumentFile(path);
-    });
-  }
-}
+void CMainFrame::UpdateRecentFiles() { actions_.UpdateLists(); }
 
 // ---- placement of document windows ----------------------------------------
 
@@ -622,17 +514,5 @@ void CMainFrame::Tile(TileDirection direction) {
 
 void CMainFrame::OnTileHorizontal() { Tile(TileDirection::Horizontal); }
 void CMainFrame::OnTileVertical() { Tile(TileDirection::Vertical); }
-
-// ---- dialogs --------------------------------------------------------------
-
-void CMainFrame::OnScratchDisk() {
-  CScratchDiskDlg dialog(workspace_.scratchDirectory, this);
-  dialog.exec();
-}
-
-void CMainFrame::OnAbout() {
-  AboutDialog dialog(this);
-  dialog.exec();
-}
 
 }  // namespace lumaro

@@ -3,8 +3,8 @@
 // The main window: menu bar, the tool options bar docked at the top, the
 // status bar with its panes and progress bar, and the MDI area holding one
 // CChildFrame per document. It owns the Workspace and the worker threads.
+// Its menus and shortcuts are built from the command groups in app/commands.
 #include <QMainWindow>
-#include <QMap>
 #include <memory>
 
 #include "workspace/ChildPlacement.h"
@@ -12,6 +12,9 @@
 #include "workspace/StartOptions.h"
 #include "workspace/WorkerLoops.h"
 #include "workspace/Workspace.h"
+#include "app/commands/CommandActions.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/CommandRegistry.h"
 #include "document/DocumentFiles.h"
 
 class QAction;
@@ -27,33 +30,6 @@ class CChildFrame;
 class CLumaroDoc;
 class CLumaroView;
 class QtDocumentDialogs;
-
-// Command ids of the main frame.
-enum MainFrameCommand : int {
-  kCloseFileCommand = 32783,
-  kCloseAllCommand = 32782,
-  kToolOptionsBarCommand = 59392,
-  kStatusBarCommand = 59393,
-  kScratchDiskCommand = 32898,
-  kCascadeCommand = 32870,
-  kTileHorizontalCommand = 32871,
-  kTileVerticalCommand = 32872,
-  kAboutCommand = 57664,
-  kExitCommand = 57665,
-  kOpenCommand = 32803,
-  kNewCommand = 57600,
-  kOpenFileCommand = 57601,
-  kSaveCommand = 57603,
-  kSaveAsCommand = 57604,
-  kRecentFileCommand = 57616,
-  kOpenQueuedCommand = 1095,
-  kFitOnScreenCommand = 32882,
-  kActualPixelsCommand = 32883,
-  kPrintSizeCommand = 32884,
-  kUndoCommand = 57643,
-  kStepBackCommand = 32905,
-  kStepForwardCommand = 32906,
-};
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -78,8 +54,13 @@ class CMainFrame : public QMainWindow {
   void EndProgress();
 
   // The command's action (nullptr for a command this build does not carry out).
-  QAction* Command(int id) const { return commands_.value(id, nullptr); }
+  QAction* Command(int id) const { return actions_.Action(id); }
+  // Carries the command out when its action is enabled.
   void TriggerCommand(int id);
+  // The commands of the menus and shortcuts, as the groups registered them.
+  const CommandRegistry& Registry() const { return registry_; }
+  // Evaluates every command's enable rule, check mark and changing text.
+  void UpdateCommands();
 
   QMdiArea* MdiArea() const { return mdi_; }
   QToolBar* ToolOptionsBar() const { return toolOptionsBar_; }
@@ -115,8 +96,7 @@ class CMainFrame : public QMainWindow {
   void DocumentWindowClosed(CChildFrame* closed);
   DocumentSession& Session() { return *session_; }
   QtDocumentDialogs& Dialogs() { return *dialogs_; }
-  // Enables or disables new and open with the tool host's busy flag.
-  void UpdateDocumentCommands();
+  // Makes the recent-files submenu anew.
   void UpdateRecentFiles();
 
   // --- Canvas views ---
@@ -126,8 +106,6 @@ class CMainFrame : public QMainWindow {
   CLumaroView* ActiveView() const;
   // The context menu of a canvas view.
   void FillCanvasMenu(QMenu& menu);
-  // Enables the view's commands by their rules.
-  void UpdateCanvasCommands();
 
   // Placement of document windows (in the coordinates of the MDI area).
   ClientArea PlacementClient() const;
@@ -135,6 +113,9 @@ class CMainFrame : public QMainWindow {
   void PlaceNewDocumentWindow(QMdiSubWindow* child);
   void BeginBatchPlacement();
   void PlaceBatchWindow(QMdiSubWindow* child);
+
+  // Opens the address in the system's browser; nothing when it is empty.
+  void OpenWebAddress(const QString& address);
 
  signals:
   // A double-click on the empty MDI area (with Ctrl held or not).
@@ -148,8 +129,6 @@ class CMainFrame : public QMainWindow {
   void OnCascade();
   void OnTileHorizontal();
   void OnTileVertical();
-  void OnScratchDisk();
-  void OnAbout();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -159,7 +138,6 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
   void CreateMenus();
   void CreateStatusBar();
   bool StartWorkspace();
@@ -170,9 +148,6 @@ class CMainFrame : public QMainWindow {
   void RestoreMaximizedActive();
   void Tile(TileDirection direction);
   static void ApplyRect(QMdiSubWindow* child, const WindowRect& rect);
-  void OpenWebAddress(const QString& address);
-  void CreateCanvasCommands(QMenu* view);
-  void CreateHistoryCommands(QMenu* edit);
   void StartRenderer();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();
@@ -185,7 +160,8 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   QToolBar* toolOptionsBar_ = nullptr;
   StatusBarPanel* statusPanel_ = nullptr;
-  QMap<int, QAction*> commands_;
+  CommandRegistry registry_;
+  CommandActions actions_;
   MdiDoubleClick doubleClick_;
   int closingAll_ = 0;
   bool shutDown_ = false;
@@ -193,7 +169,6 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<DocumentSession> session_;
   QTimer* fileQueueTimer_ = nullptr;
   bool openingQueued_ = false;
-  QMenu* recentMenu_ = nullptr;
   QPointer<CChildFrame> activeChild_;
 };
 

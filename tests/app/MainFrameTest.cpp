@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMimeData>
@@ -26,6 +27,8 @@
 #include "app/CLumaroApp.h"
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
+#include "app/commands/CommandActions.h"
+#include "app/commands/CommandRegistry.h"
 #include "ui/ScratchDiskDialog.h"
 #include "ui/StatusBarPanel.h"
 
@@ -60,6 +63,13 @@ QList<QAction*> AllActions(QMenuBar* bar) {
   return found;
 }
 
+// The submenu titled `title` of a menu.
+QMenu* Submenu(const QList<QAction*>& items, const QString& title) {
+  for (QAction* item : items)
+    if (item->menu() && item->text() == title) return item->menu();
+  return nullptr;
+}
+
 }  // namespace
 
 class MainFrameTest : public QObject {
@@ -69,6 +79,7 @@ class MainFrameTest : public QObject {
   void initTestCase();
   void startsWithTheWorkspaceRunning();
   void menusCarryTheirCommands();
+  void aRegisteredGroupBuildsItsMenu();
   void statusPanesAndProgressBar();
   void barsToggleWithF9AndF10();
   void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
@@ -170,18 +181,89 @@ void MainFrameTest::menusCarryTheirCommands() {
     QCOMPARE(action->isEnabled(), c.enabled);
     QVERIFY(inMenus.contains(action));
   }
+  QStringList titles;
+  for (QAction* top : Frame().menuBar()->actions()) titles << top->text();
+  QCOMPARE(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("视图(&V)"),
+                                QStringLiteral("窗口(&W)"), QStringLiteral("帮助(&H)")}));
   // The scratch-disk command sits under 编辑 → 设置.
-  QAction* scratch = Frame().Command(32898);
-  bool underEdit = false;
-  for (QAction* top : Frame().menuBar()->actions())
-    if (top->text() == QStringLiteral("编辑(&E)"))
-      for (QAction* item : top->menu()->actions())
-        if (item->menu() && item->text() == QStringLiteral("设置")) underEdit = item->menu()->actions().contains(scratch);
-  QVERIFY(underEdit);
+  QMenu* settings = Submenu(Frame().menuBar()->actions()[1]->menu()->actions(), QStringLiteral("设置"));
+  QVERIFY(settings && settings->actions().contains(Frame().Command(32898)));
+  // The recent files: none yet (the file named at start did not open).
+  QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
+  QVERIFY(recent && !recent->isEnabled() && recent->actions().isEmpty());
   // The open dialog of the empty area and the batch-open step have no menu item.
   QVERIFY(Frame().Command(32803) && !inMenus.contains(Frame().Command(32803)));
   QVERIFY(Frame().Command(1095) && !inMenus.contains(Frame().Command(1095)));
-  QCOMPARE(inMenus.size(), int(std::size(commands)));
+  // No two commands share an id or a shortcut.
+  QVERIFY2(Frame().Registry().Clashes().isEmpty(), qPrintable(Frame().Registry().Clashes().join(QStringLiteral("; "))));
+}
+
+void MainFrameTest::aRegisteredGroupBuildsItsMenu() {
+  bool allowed = false;
+  int runs = 0;
+  QStringList listed;
+  QString opened;
+  CommandGroup group(QStringLiteral("测试(&T)"));
+  group
+      .Add({.id = 40001,
+            .text = QStringLiteral("试一下(&Y)\tCtrl+Shift+Y"),
+            .shortcuts = {QStringLiteral("Ctrl+Shift+Y")},
+            .run = [&runs] { ++runs; },
+            .enabled = [&allowed] { return allowed; }})
+      .AddSeparator()
+      .BeginSubmenu(QStringLiteral("更多"))
+      .Add({.id = 40002, .text = QStringLiteral("里面"), .checked = [&allowed] { return allowed; }})
+      .EndSubmenu()
+      .AddList(QStringLiteral("列表"),
+               [&listed, &opened] {
+                 std::vector<Command> commands;
+                 for (const QString& name : listed)
+                   commands.push_back({.id = 40100, .text = name, .run = [&opened, name] { opened = name; }});
+                 return commands;
+               })
+      .AddWithoutItem({.id = 40003, .shortcuts = {QStringLiteral("Ctrl+Shift+K")}});
+  CommandRegistry registry;
+  registry.Register(std::move(group));
+  QMainWindow window;
+  CommandActions actions;
+  actions.Build(window, registry);
+
+  QCOMPARE(window.menuBar()->actions().size(), 1);
+  QMenu* menu = window.menuBar()->actions()[0]->menu();
+  QCOMPARE(window.menuBar()->actions()[0]->text(), QStringLiteral("测试(&T)"));
+  const QList<QAction*> items = menu->actions();
+  QCOMPARE(items.size(), 4);
+  QAction* action = actions.Action(40001);
+  QCOMPARE(items[0], action);
+  QCOMPARE(action->text(), QStringLiteral("试一下(&Y)\tCtrl+Shift+Y"));
+  QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y));
+  QCOMPARE(action->data().toInt(), 40001);
+  QVERIFY(items[1]->isSeparator());
+  QMenu* more = Submenu(items, QStringLiteral("更多"));
+  QVERIFY(more && more->actions() == QList<QAction*>{actions.Action(40002)});
+  QVERIFY(actions.Action(40002)->isCheckable() && !actions.Action(40002)->isChecked());
+  // A command without an item acts on its shortcut anywhere in the window.
+  QVERIFY(window.actions().contains(actions.Action(40003)));
+
+  // The rules are evaluated when the menu is about to show.
+  QVERIFY(!action->isEnabled());
+  allowed = true;
+  emit menu->aboutToShow();
+  QVERIFY(action->isEnabled());
+  QVERIFY(actions.Action(40002)->isChecked());
+  action->trigger();
+  QCOMPARE(runs, 1);
+
+  // A list is made anew when the lists are brought up to date, and is disabled while empty.
+  QMenu* list = Submenu(items, QStringLiteral("列表"));
+  QVERIFY(list && !list->isEnabled());
+  listed = {QStringLiteral("甲"), QStringLiteral("乙")};
+  actions.UpdateLists();
+  QVERIFY(list->isEnabled());
+  QCOMPARE(list->actions().size(), 2);
+  QCOMPARE(list->actions()[1]->text(), QStringLiteral("乙"));
+  list->actions()[1]->trigger();
+  QCOMPARE(opened, QStringLiteral("乙"));
 }
 
 void MainFrameTest::statusPanesAndProgressBar() {
@@ -237,16 +319,20 @@ void MainFrameTest::barsToggleWithF9AndF10() {
   QToolBar* bar = Frame().ToolOptionsBar();
   QCOMPARE(Frame().toolBarArea(bar), Qt::TopToolBarArea);
   QVERIFY(bar->isVisible());
+  QVERIFY(Frame().Command(59392)->isChecked() && Frame().Command(59393)->isChecked());
   Frame().Command(59392)->trigger();
   QVERIFY(bar->isHidden());
   QVERIFY(!Frame().Command(59392)->isChecked());
   Frame().Command(59392)->trigger();
   QVERIFY(bar->isVisible());
   QVERIFY(Frame().statusBar()->isVisible());
+  QVERIFY(Frame().Command(59392)->isChecked());
   Frame().Command(59393)->trigger();
   QVERIFY(Frame().statusBar()->isHidden());
+  QVERIFY(!Frame().Command(59393)->isChecked());
   Frame().Command(59393)->trigger();
   QVERIFY(Frame().statusBar()->isVisible());
+  QVERIFY(Frame().Command(59393)->isChecked());
 }
 
 void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
@@ -399,6 +485,13 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   CLumaroDoc* active = Frame().ActiveDocument();
   QVERIFY(active);
   QCOMPARE(active->Image().Width(), 22);
+  // The recent files, newest first.
+  QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
+  QVERIFY(recent && recent->isEnabled());
+  QCOMPARE(recent->actions().size(), 3);
+  QCOMPARE(recent->actions()[0]->text(),
+           QStringLiteral("&1 ") + QDir::toNativeSeparators(QFileInfo(files[2]).absoluteFilePath()));
+  QCOMPARE(recent->actions()[0]->data().toInt(), 57616);
   QCOMPARE(Frame().Session().lastDirectory + QLatin1Char('/'), temp.Path());
 
   // A modified document asks; Cancel keeps it, No closes it.

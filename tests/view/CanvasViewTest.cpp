@@ -178,7 +178,7 @@ void CanvasViewTest::ZoomModeCommands() {
   QAction* fit = Frame().Command(kFitOnScreenCommand);
   QVERIFY(actual && fit && Frame().Command(kPrintSizeCommand));
   QCOMPARE(actual->text(), QStringLiteral("实际像素"));
-  Frame().UpdateCanvasCommands();
+  Frame().UpdateCommands();
   QVERIFY(fit->isEnabled());
   fit->trigger();
   const QSize client = view->viewport()->size();
@@ -189,10 +189,10 @@ void CanvasViewTest::ZoomModeCommands() {
   // Centred: the scroll position is half the overflow.
   QCOMPARE(view->horizontalScrollBar()->value(), std::max(0, (700 - client.width()) / 2));
   Frame().GetWorkspace().toolHost.busy.store(1);
-  Frame().UpdateCanvasCommands();
+  Frame().UpdateCommands();
   QVERIFY(!actual->isEnabled());
   Frame().GetWorkspace().toolHost.busy.store(0);
-  Frame().UpdateCanvasCommands();
+  Frame().UpdateCommands();
   QVERIFY(actual->isEnabled());
 }
 
@@ -205,7 +205,7 @@ void CanvasViewTest::UndoAndRedoCommands() {
   QAction* back = Frame().Command(kStepBackCommand);
   QAction* forward = Frame().Command(kStepForwardCommand);
   QVERIFY(undo && back && forward);
-  Frame().UpdateCanvasCommands();
+  Frame().UpdateCommands();
   QVERIFY(!undo->isEnabled());  // only the opening state
   // An edit: the current (top) layer painted black.
   LayerManager& layers = image.Layers();
@@ -216,7 +216,7 @@ void CanvasViewTest::UndoAndRedoCommands() {
   layers.EndEdit(1, QStringLiteral("填充"));
   image.RequestRebuild();
   image.EndRenderPause();
-  Frame().UpdateCanvasCommands();
+  Frame().UpdateCommands();
   QCOMPARE(image.GetHistory().GetStateCount(), 2);
   QVERIFY(undo->isEnabled());
   QCOMPARE(undo->text(), QStringLiteral("撤消\tCtrl+Z"));

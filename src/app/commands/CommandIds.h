@@ -1,0 +1,33 @@
+#pragma once
+// The command ids of the main frame's menus and shortcuts. They are the ids a
+// command is posted with and the data of its action, so they never change.
+
+namespace lumaro {
+
+enum MainFrameCommand : int {
+  kCloseFileCommand = 32783,
+  kCloseAllCommand = 32782,
+  kToolOptionsBarCommand = 59392,
+  kStatusBarCommand = 59393,
+  kScratchDiskCommand = 32898,
+  kCascadeCommand = 32870,
+  kTileHorizontalCommand = 32871,
+  kTileVerticalCommand = 32872,
+  kAboutCommand = 57664,
+  kExitCommand = 57665,
+  kOpenCommand = 32803,
+  kNewCommand = 57600,
+  kOpenFileCommand = 57601,
+  kSaveCommand = 57603,
+  kSaveAsCommand = 57604,
+  kRecentFileCommand = 57616,
+  kOpenQueuedCommand = 1095,
+  kFitOnScreenCommand = 32882,
+  kActualPixelsCommand = 32883,
+  kPrintSizeCommand = 32884,
+  kUndoCommand = 57643,
+  kStepBackCommand = 32905,
+  kStepForwardCommand = 32906,
+};
+
+}  // namespace lumaro
