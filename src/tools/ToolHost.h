@@ -1,20 +1,24 @@
 #pragma once
-// The application-wide owner of the current tool and its busy flag. This is
-// the part the documents need now: the batch-open queue (the file queue
-// mode 1096) and the notifications of documents that open and close.
+// The application-wide owner of the current tool and its busy flag. It hands
+// every input of the active canvas view to the tool registered under the
+// current tool's number, keeps the batch-open queue (the file queue mode) and
+// hears of documents that open and close.
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <deque>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-class QPainter;
+#include "tools/Tool.h"
+#include "tools/ToolId.h"
 
 namespace lumaro {
 
 class ImageDocument;
-class CLumaroView;
 
-constexpr int kFileQueueMode = 1096;
 // The command that opens the next queued file.
 constexpr int kOpenNextQueuedCommand = 1095;
 // How often the queue is stepped.
@@ -22,6 +26,11 @@ constexpr int kFileQueuePeriodMs = 50;
 
 class ToolHost {
  public:
+  ToolHost();
+  ~ToolHost();
+  ToolHost(const ToolHost&) = delete;
+  ToolHost& operator=(const ToolHost&) = delete;
+
   bool IsBusy() const { return busy.load() != 0; }
   bool FileQueueBusy() const { return busy.load() != 0 && mode == kFileQueueMode; }
 
@@ -39,23 +48,32 @@ class ToolHost {
   void DocumentToolsEnd(ImageDocument* document) { (void)document; }
   void DocumentClosing(ImageDocument* document) { (void)document; }
 
-  // --- Input from the canvas view (client pixels; flags: bit 0 left button,
-  // bit 2 Shift, bit 3 Ctrl). The tools fill these in. ---
-  void OnToolMouseDown(CLumaroView* view, int flags, int x, int y) { (void)view, (void)flags, (void)x, (void)y; }
-  void OnToolMouseMove(CLumaroView* view, int flags, int x, int y) { (void)view, (void)flags, (void)x, (void)y; }
-  void OnToolMouseUp(int flags, int x, int y) { (void)flags, (void)x, (void)y; }
-  void OnToolDoubleClick(int flags, int x, int y) { (void)flags, (void)x, (void)y; }
-  void OnToolKeyDown(int key, int repeat, int flags) { (void)key, (void)repeat, (void)flags; }
-  void OnToolKeyUp(int key, int repeat, int flags) { (void)key, (void)repeat, (void)flags; }
-  void OnToolChar(int character, int repeat, int flags) { (void)character, (void)repeat, (void)flags; }
-  void OnToolCaptureLost() {}
+  // The host keeps the tool and serves the given numbers with it (one object
+  // may serve a family of tools). A number registered again is served by the
+  // newer tool, and a null tool leaves the numbers without one; a tool no
+  // longer serving stays alive until the host ends.
+  void Register(std::initializer_list<ToolId> ids, std::unique_ptr<Tool> tool);
+  void Register(ToolId id, std::unique_ptr<Tool> tool) { Register({id}, std::move(tool)); }
+  // The tool serving a number; null when none does.
+  Tool* ToolFor(int id) const;
+
+  // --- Input from the active canvas view, called on the user-interface
+  // thread while its document takes input. Each goes to the current tool. ---
+  void OnToolMouseDown(const ToolInput& input);
+  void OnToolMouseMove(const ToolInput& input);
+  void OnToolMouseUp(const ToolInput& input);
+  void OnToolDoubleClick(const ToolInput& input);
+  void OnToolKeyDown(const ToolKey& key);
+  void OnToolKeyUp(const ToolKey& key);
+  void OnToolChar(const ToolKey& key);
+  void OnToolCaptureLost();
   // Draws the tool overlay after the view has repainted.
-  void DrawToolOverlay(QPainter* painter, CLumaroView* view) { (void)painter, (void)view; }
-  // Layers dragged between documents with the move tool.
-  void OnToolDragEnter(CLumaroView* view) { (void)view; }
-  void OnToolDragOver(CLumaroView* view, int x, int y) { (void)view, (void)x, (void)y; }
-  void OnToolDragLeave(CLumaroView* view) { (void)view; }
-  void OnToolDrop(CLumaroView* view, int x, int y) { (void)view, (void)x, (void)y; }
+  void DrawToolOverlay(OverlayPainter& painter, const CanvasViewGeometry& view);
+  // Layers dragged between documents with the move tool. A leave has no point.
+  void OnToolDragEnter(const ToolInput& input);
+  void OnToolDragOver(const ToolInput& input);
+  void OnToolDragLeave(const ToolInput& input);
+  void OnToolDrop(const ToolInput& input);
   // The active document changed (null: none).
   void AttachDocument(ImageDocument* document) { activeDocument = document; }
 
@@ -65,7 +83,11 @@ class ToolHost {
   int currentTool = 0;
 
  private:
+  Tool* Current() const { return ToolFor(currentTool); }
+
   std::deque<QString> queue_;
+  std::vector<std::unique_ptr<Tool>> tools_;
+  std::unordered_map<int, Tool*> toolById_;
 };
 
 }  // namespace lumaro

@@ -21,24 +21,21 @@
 #include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
+#include "ui/QtOverlayPainter.h"
 
 namespace lumaro {
 namespace {
 
-constexpr int kPolygonLasso = 1075;
-constexpr int kCropTool = 1032;
-constexpr int kTextTool = 1039;
-constexpr int kFreeTransformMode = 1089;
 const QColor kGrey(kOutsideGrey, kOutsideGrey, kOutsideGrey);
 
-// The mouse-message key flags: bit 0 left button, bit 1 right, bit 2 Shift, bit 3 Ctrl.
+// The tools' pointer flags.
 int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   int flags = 0;
-  if (buttons & Qt::LeftButton) flags |= 1;
-  if (buttons & Qt::RightButton) flags |= 2;
-  if (modifiers & Qt::ShiftModifier) flags |= 4;
-  if (modifiers & Qt::ControlModifier) flags |= 8;
-  if (buttons & Qt::MiddleButton) flags |= 16;
+  if (buttons & Qt::LeftButton) flags |= kInputLeftButton;
+  if (buttons & Qt::RightButton) flags |= kInputRightButton;
+  if (modifiers & Qt::ShiftModifier) flags |= kInputShift;
+  if (modifiers & Qt::ControlModifier) flags |= kInputCtrl;
+  if (buttons & Qt::MiddleButton) flags |= kInputMiddleButton;
   return flags;
 }
 
@@ -80,6 +77,34 @@ CLumaroView::~CLumaroView() {
 }
 
 float CLumaroView::Zoom() const { return document_.display.zoom; }
+
+CanvasViewGeometry CLumaroView::Geometry() const {
+  const DisplayState& display = document_.display;
+  CanvasViewGeometry geometry;
+  geometry.document = &document_;
+  geometry.zoom = display.zoom;
+  geometry.scrollX = display.scrollX;
+  geometry.scrollY = display.scrollY;
+  geometry.clientWidth = viewport()->width();
+  geometry.clientHeight = viewport()->height();
+  geometry.imageRect = display.imageRect;
+  geometry.visibleRect = display.visibleRect;
+  return geometry;
+}
+
+ToolInput CLumaroView::InputAt(QPoint at, int flags) const { return ToolInput{flags, {at.x(), at.y()}, Geometry()}; }
+
+ToolInput CLumaroView::InputOf(const QMouseEvent* event) const {
+  return InputAt(event->position().toPoint(), MouseFlags(event->buttons(), event->modifiers()));
+}
+
+ToolInput CLumaroView::InputOf(const QDropEvent* event) const {
+  return InputAt(event->position().toPoint(), MouseFlags(event->buttons(), event->modifiers()));
+}
+
+ToolKey CLumaroView::KeyInput(int key, const QKeyEvent* event) const {
+  return ToolKey{key, event->isAutoRepeat() ? 1 : 0, KeyFlags(event), Geometry()};
+}
 
 bool CLumaroView::IsActiveView() const {
   return workspace_.canvasRenderer && workspace_.canvasRenderer->Target() == &document_.display;
@@ -224,7 +249,10 @@ void CLumaroView::paintEvent(QPaintEvent* event) {
   else
     PaintInactive(painter);
   FillAround(painter);
-  if (IsActiveView()) workspace_.toolHost.DrawToolOverlay(&painter, this);
+  if (IsActiveView()) {
+    QtOverlayPainter overlay(painter);
+    workspace_.toolHost.DrawToolOverlay(overlay, Geometry());
+  }
   display.lastScrollX = display.scrollX;
   display.lastScrollY = display.scrollY;
   if (complete_ && !announced_) {
@@ -381,26 +409,24 @@ bool CLumaroView::TakesDrag(const QDropEvent* event) const {
 
 void CLumaroView::dragEnterEvent(QDragEnterEvent* event) {
   if (!TakesDrag(event)) return event->ignore();
-  workspace_.toolHost.OnToolDragEnter(this);
+  workspace_.toolHost.OnToolDragEnter(InputOf(event));
   event->acceptProposedAction();
 }
 
 void CLumaroView::dragMoveEvent(QDragMoveEvent* event) {
   if (!TakesDrag(event)) return event->ignore();
-  const QPoint at = event->position().toPoint();
-  workspace_.toolHost.OnToolDragOver(this, at.x(), at.y());
+  workspace_.toolHost.OnToolDragOver(InputOf(event));
   event->acceptProposedAction();
 }
 
 void CLumaroView::dragLeaveEvent(QDragLeaveEvent* event) {
-  if (TakesInput()) workspace_.toolHost.OnToolDragLeave(this);
+  if (TakesInput()) workspace_.toolHost.OnToolDragLeave(InputAt(QPoint(), 0));
   event->accept();
 }
 
 void CLumaroView::dropEvent(QDropEvent* event) {
   if (!TakesDrag(event)) return event->ignore();
-  const QPoint at = event->position().toPoint();
-  workspace_.toolHost.OnToolDrop(this, at.x(), at.y());
+  workspace_.toolHost.OnToolDrop(InputOf(event));
   event->acceptProposedAction();
 }
 
@@ -409,7 +435,7 @@ void CLumaroView::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) return;
   ToolHost& tools = workspace_.toolHost;
-  if (tools.IsBusy() && tools.currentTool == kPolygonLasso) return;
+  if (tools.IsBusy() && tools.currentTool == kPolygonLassoTool) return;
   const QPoint angle = event->angleDelta();
   const int delta = angle.y() != 0 ? angle.y() : angle.x();
   if (delta == 0 || document_.HasImage() != 1) return;
@@ -418,45 +444,34 @@ void CLumaroView::wheelEvent(QWheelEvent* event) {
 
 void CLumaroView::mousePressEvent(QMouseEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    workspace_.toolHost.OnToolMouseDown(this, MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
-  }
+  if (event->button() == Qt::LeftButton) workspace_.toolHost.OnToolMouseDown(InputOf(event));
 }
 
 void CLumaroView::mouseMoveEvent(QMouseEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::mouseMoveEvent(event);
-  const QPoint at = event->position().toPoint();
-  workspace_.toolHost.OnToolMouseMove(this, MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+  workspace_.toolHost.OnToolMouseMove(InputOf(event));
 }
 
 void CLumaroView::mouseReleaseEvent(QMouseEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    workspace_.toolHost.OnToolMouseUp(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
-  }
+  if (event->button() == Qt::LeftButton) workspace_.toolHost.OnToolMouseUp(InputOf(event));
 }
 
 void CLumaroView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) {
-    const QPoint at = event->position().toPoint();
-    workspace_.toolHost.OnToolDoubleClick(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
-  }
+  if (event->button() == Qt::LeftButton) workspace_.toolHost.OnToolDoubleClick(InputOf(event));
 }
 
 void CLumaroView::keyPressEvent(QKeyEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::keyPressEvent(event);
-  const int repeat = event->isAutoRepeat() ? 1 : 0;
-  workspace_.toolHost.OnToolKeyDown(event->key(), repeat, KeyFlags(event));
+  workspace_.toolHost.OnToolKeyDown(KeyInput(event->key(), event));
   for (const QChar character : event->text())
-    if (character.unicode() != 0) workspace_.toolHost.OnToolChar(character.unicode(), repeat, KeyFlags(event));
+    if (character.unicode() != 0) workspace_.toolHost.OnToolChar(KeyInput(character.unicode(), event));
 }
 
 void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
   if (!TakesInput()) return QAbstractScrollArea::keyReleaseEvent(event);
-  workspace_.toolHost.OnToolKeyUp(event->key(), event->isAutoRepeat() ? 1 : 0, KeyFlags(event));
+  workspace_.toolHost.OnToolKeyUp(KeyInput(event->key(), event));
 }
 
 void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {

@@ -7,6 +7,11 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "tools/ToolInput.h"
+
+class QDropEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QMenu;
 
 namespace lumaro {
@@ -30,6 +35,8 @@ class CLumaroView : public QAbstractScrollArea {
   // One wheel turn: delta < 0 zooms in by 1.1, delta > 0 out by 1 / 1.1.
   void ZoomByWheel(int delta);
   float Zoom() const;
+  // Where the document is shown, as the tools see it with each event.
+  CanvasViewGeometry Geometry() const;
 
   // The view becomes the active one (renderer, tool host) or stops being it.
   void Activate();
@@ -84,6 +91,10 @@ class CLumaroView : public QAbstractScrollArea {
   void FillAround(QPainter& painter);
   bool CaptureLost(QEvent* event);
   bool TakesDrag(const QDropEvent* event) const;
+  ToolInput InputAt(QPoint at, int flags) const;
+  ToolInput InputOf(const QMouseEvent* event) const;
+  ToolInput InputOf(const QDropEvent* event) const;
+  ToolKey KeyInput(int key, const QKeyEvent* event) const;
 
   ImageDocument& document_;
   Workspace& workspace_;

@@ -1,6 +1,7 @@
 // The canvas view in the real main window: a document of three layers is
 // shown, the renderer fills the tiles, and the grabbed view equals the
-// flattened canvas at zoom 1, 0.25 and 4, with grey around the image.
+// flattened canvas at zoom 1, 0.25 and 4, with grey around the image; a tool
+// gets each input with the view's geometry and draws its overlay on top.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QtTest>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
@@ -20,6 +23,7 @@
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "layers/LayerBuffer.h"
+#include "tools/Tool.h"
 #include "ui/CLumaroView.h"
 #include "ui/StatusBarPanel.h"
 
@@ -37,6 +41,7 @@ class CanvasViewTest : public QObject {
   void UndoAndRedoCommands();
   void InactiveViewsShowTheirDisplayLayer();
   void KeysGrabAndDroppedFiles();
+  void ToolsGetTheViewGeometryWithEachInput();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -298,6 +303,97 @@ void CanvasViewTest::KeysGrabAndDroppedFiles() {
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &enter);
   QVERIFY(enter.isAccepted());
+}
+
+namespace {
+
+// Notes what reaches it and paints one solid square over the canvas.
+class NotingTool : public Tool {
+ public:
+  struct Noted {
+    std::string what;
+    int flags = 0;
+    PixelPoint image;
+  };
+  void Press(const ToolInput& input) override { Note("press", input); }
+  void Move(const ToolInput& input) override { Note("move", input); }
+  void Release(const ToolInput& input) override { Note("release", input); }
+  void KeyDown(const ToolKey& key) override { noted.push_back({"down", key.key, {}}); }
+  void Character(const ToolKey& key) override { noted.push_back({"char", key.key, {}}); }
+  void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override {
+    overlayView = view;
+    painter.SetPen(OverlayPen{OverlayInk::Solid, 0x00123456, 1, false});
+    painter.FillRectangle({3, 3, 8, 8});
+  }
+  std::vector<Noted> noted;
+  CanvasViewGeometry overlayView;
+  ImageDocument* document = nullptr;  // the view's: every input must name it
+
+ private:
+  void Note(const char* what, const ToolInput& input) {
+    noted.push_back({what, input.flags, input.ImagePoint()});
+    if (input.view.document != document) noted.back().what += " (other document)";
+  }
+};
+
+}  // namespace
+
+void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view && view->IsActiveView());
+  ToolHost& host = Frame().GetWorkspace().toolHost;
+  auto owned = std::make_unique<NotingTool>();
+  NotingTool& tool = *owned;
+  tool.document = &view->Document();
+  host.Register(kMeasureTool, std::move(owned));
+  host.currentTool = kMeasureTool;
+
+  // 400 %, scrolled by 100, 60: document pixels 25, 15 at the client corner.
+  view->SetZoom(4.0f);
+  view->horizontalScrollBar()->setValue(100);
+  view->verticalScrollBar()->setValue(60);
+  QCOMPARE(view->horizontalScrollBar()->value(), 100);
+  QCOMPARE(view->verticalScrollBar()->value(), 60);
+  QWidget* client = view->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 21), client->mapToGlobal(QPointF(10, 21)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::ShiftModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(16, 4), client->mapToGlobal(QPointF(16, 4)), Qt::NoButton,
+                   Qt::LeftButton, Qt::ControlModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(17, 4), client->mapToGlobal(QPointF(17, 4)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  for (QMouseEvent* event : {&press, &move, &release}) QApplication::sendEvent(client, event);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(view, &key);
+
+  struct Want {
+    const char* what;
+    int flags;
+    PixelPoint image;
+  };
+  const Want wanted[] = {{"press", kInputLeftButton | kInputShift, {28, 21}},  // 2.5 and 5.25 round up
+                         {"move", kInputLeftButton | kInputCtrl, {29, 16}},
+                         {"release", 0, {30, 16}},                             // 4.25 rounds up
+                         {"down", Qt::Key_A, {}},
+                         {"char", 'a', {}}};
+  QCOMPARE(tool.noted.size(), std::size(wanted));
+  for (size_t i = 0; i < std::size(wanted); ++i) {
+    QCOMPARE(tool.noted[i].what, std::string(wanted[i].what));
+    QCOMPARE(tool.noted[i].flags, wanted[i].flags);
+    QVERIFY(tool.noted[i].image == wanted[i].image);
+  }
+
+  // The overlay is drawn over the canvas in client pixels.
+  const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.pixel(3, 3), qRgb(0x56, 0x34, 0x12));
+  QCOMPARE(shown.pixel(7, 7), qRgb(0x56, 0x34, 0x12));
+  QVERIFY(shown.pixel(8, 8) != qRgb(0x56, 0x34, 0x12));
+  QVERIFY(tool.overlayView.document == &view->Document());
+  QCOMPARE(tool.overlayView.zoom, 4.0f);
+  QCOMPARE(tool.overlayView.clientWidth, client->width());
+  QVERIFY(tool.overlayView.visibleRect == view->Document().display.visibleRect);
+
+  host.Register(kMeasureTool, nullptr);
+  host.currentTool = 0;
 }
 
 QTEST_MAIN(CanvasViewTest)

@@ -1,0 +1,20 @@
+#include "tools/CanvasViewGeometry.h"
+
+#include <cmath>
+
+#include "view/ZoomMath.h"
+
+namespace lumaro {
+
+PixelPoint CanvasViewGeometry::ClientToImage(PixelPoint client) const {
+  const float z = zoom < 0.01f ? 0.05f : zoom;
+  return {visibleRect.left + RoundUpFrom(float(client.x - imageRect.left) / z, 0.1f),
+          visibleRect.top + RoundUpFrom(float(client.y - imageRect.top) / z, 0.1f)};
+}
+
+PixelPoint CanvasViewGeometry::ImageToClient(PixelPoint image) const {
+  return {imageRect.left + int(std::trunc(float(image.x - visibleRect.left) * zoom)),
+          imageRect.top + int(std::trunc(float(image.y - visibleRect.top) * zoom))};
+}
+
+}  // namespace lumaro
