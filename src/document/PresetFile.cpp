@@ -1,10 +1,12 @@
 #include "document/PresetFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 namespace lumaro {
 namespace {
@@ -60,24 +62,21 @@ std::vector<PresetValues> ParsePresetBytes(const QByteArray& bytes) {
 }
 
 std::vector<PresetValues> ReadPresetFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
   // More than the header and 100 records is never needed.
-  return ParsePresetBytes(file.read(4 + kPresetRecordSize * kMaxPresetRecords));
+  const std::optional<QByteArray> bytes = ReadFileStart(path, 4 + kPresetRecordSize * kMaxPresetRecords);
+  return bytes ? ParsePresetBytes(*bytes) : std::vector<PresetValues>{};
 }
 
 bool WritePresetFile(const QString& path, const std::vector<PresetValues>& presets) {
   const int count = std::min(int(presets.size()), kMaxPresetRecords);
   // The old bytes stay after the records, so the new file starts as a copy.
   QByteArray content;
-  {
-    QFile old(path);
-    if (old.exists()) {
-      if (!old.open(QIODevice::ReadOnly)) return false;
-      content = old.readAll();
-    } else {
-      content = QByteArray(kPresetFileCreateSize, '\0');
-    }
+  if (PathExists(path)) {
+    std::optional<QByteArray> old = ReadFileToEnd(path);
+    if (!old) return false;
+    content = std::move(*old);
+  } else {
+    content = QByteArray(kPresetFileCreateSize, '\0');
   }
   const qsizetype needed = 4 + qsizetype(kPresetRecordSize) * count;
   if (content.size() < needed) content.resize(needed, '\0');
@@ -91,13 +90,7 @@ bool WritePresetFile(const QString& path, const std::vector<PresetValues>& prese
     PutF32(content, at + 12, float(v.resolution));
     PutU32(content, at + 16, uint32_t(v.resolutionUnit));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(content) != content.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return WriteFileAtomically(path, content);
 }
 
 }  // namespace lumaro

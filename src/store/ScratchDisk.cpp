@@ -1,10 +1,12 @@
 #include "store/ScratchDisk.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <cstring>
+#include <utility>
 
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "platform/MessagePrompt.h"
 #include "platform/SettingsLocations.h"
 
@@ -23,10 +25,9 @@ uint64_t FreeBytes(FileSystem& fileSystem, const QString& root) { return fileSys
 // The head of storedisk.pinf (the length field and the longest path it may
 // name) and the file's full length.
 bool ReadStoreDiskFile(QByteArray& head, qint64& length) {
-  QFile file(SettingsFilePath(kStoreDiskFile));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  length = file.size();
-  head = file.read(4 + kMaxStoredPath);
+  std::optional<QByteArray> start = ReadFileStart(SettingsFilePath(kStoreDiskFile), 4 + kMaxStoredPath, &length);
+  if (!start) return false;
+  head = std::move(*start);
   return true;
 }
 
@@ -103,20 +104,10 @@ QString ChooseScratchDirectory(FileSystem& fileSystem) {
 int SaveScratchChoice(const QString& root) {
   if (!IsInstalled()) return 0;
   const QString path = SettingsFilePath(kStoreDiskFile);
-  QByteArray existing;
-  {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 65536) existing = file.readAll();
-  }
+  const QByteArray existing = ReadFileToEnd(path, 65536).value_or(QByteArray());
   const QByteArray bytes = ScratchChoiceBytes(root, existing);
   if (bytes.isEmpty()) return 0;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return 0;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return 0;
-  }
-  return out.commit() ? 1 : 0;
+  return WriteFileAtomically(path, bytes) ? 1 : 0;
 }
 
 QString FreeSpaceText(uint64_t freeBytes) {

@@ -1,5 +1,5 @@
 // The Linux side of the platform seams: mount table, settings locations, the
-// console prompt and directory helpers.
+// console prompt, directory helpers and reading files by name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +7,8 @@
 
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePrompt.h"
 #include "platform/SettingsLocations.h"
@@ -125,6 +127,33 @@ TEST(LinuxFileSystem, MakesPrivateDirectoriesAndReportsSpace) {
   EXPECT_EQ(fs.DeviceOf(nested), fs.DeviceOf(temp.Path()));
   EXPECT_FALSE(fs.FreeSpace(temp.Path() + QStringLiteral("missing/")).has_value());
   EXPECT_FALSE(fs.IsDirectory(temp.Path() + QStringLiteral("missing/")));
+}
+
+TEST(FileAccess, ReadsTheStartOrTheWholeFileWithinItsLimit) {
+  TempDirectory temp;
+  const QString path = temp.Path() + QStringLiteral("limit.bin");
+  const QByteArray bytes(65536, 'x');
+  ASSERT_TRUE(WriteFileAtomically(path, bytes));
+
+  qint64 size = -1;
+  EXPECT_EQ(ReadFileStart(path, 264, &size), bytes.left(264));
+  EXPECT_EQ(size, 65536);
+  EXPECT_EQ(ReadFileToEnd(path, 65536), bytes);  // the limit itself is allowed
+  ASSERT_TRUE(WriteFileAtomically(path, bytes + 'y'));
+  EXPECT_FALSE(ReadFileToEnd(path, 65536).has_value());
+  EXPECT_EQ(ReadFileToEnd(path)->size(), 65537);
+
+  // Nothing is read from what is not there, nor from a folder.
+  for (const QString& unreadable : {temp.Path() + QStringLiteral("missing"), temp.Path()}) {
+    SCOPED_TRACE(unreadable.toStdString());
+    EXPECT_FALSE(ReadFileStart(unreadable, 4).has_value());
+    EXPECT_FALSE(ReadFileToEnd(unreadable).has_value());
+    std::vector<uint8_t> whole{1};
+    EXPECT_FALSE(ReadWholeFile(unreadable, whole));
+    EXPECT_TRUE(whole.empty());
+  }
+  EXPECT_TRUE(PathExists(temp.Path()));
+  EXPECT_FALSE(PathExists(temp.Path() + QStringLiteral("missing")));
 }
 
 }  // namespace

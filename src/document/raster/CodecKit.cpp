@@ -1,10 +1,8 @@
 #include "document/raster/CodecKit.h"
 
-#include <QFile>
-#include <new>
-
-#include "document/raster/AtomicFile.h"
 #include "document/raster/CodecParts.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 namespace lumaro {
 
@@ -32,29 +30,6 @@ DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterIma
   }
   if (result != DecodeResult::Ok) image.Clear();
   return result;
-}
-
-bool ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const qint64 size = file.size();
-  if (size <= 0) return size == 0;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  qint64 done = 0;
-  while (done < size) {
-    const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()) + done, size - done);
-    if (got <= 0) {
-      bytes.clear();
-      return false;
-    }
-    done += got;
-  }
-  return true;
 }
 
 DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image, int64_t pixelCap) {

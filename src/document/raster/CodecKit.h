@@ -52,9 +52,6 @@ int FormatFromExtension(const QString& extension);
 DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image,
                          int64_t pixelCap = kMaxImagePixels);
 
-// Reads the whole file (false on a read error or a short read).
-bool ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes);
-
 // Loads a file with an explicit format identifier.
 DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
                            int64_t pixelCap = kMaxImagePixels);
@@ -64,7 +61,7 @@ DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
 // library fails.
 bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 
-// Encodes and writes the file safely (see WriteFileAtomically).
+// Encodes and writes the file safely (see platform/AtomicFile.h).
 bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options);
 
 }  // namespace lumaro

@@ -1,10 +1,6 @@
 // JPEG through libjpeg. Library errors come back by longjmp into the frame
 // that called setjmp; the frames in between (the library's and the plain
 // helpers below) hold no object with a destructor, so nothing is skipped.
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
@@ -14,6 +10,7 @@
 #include <jerror.h>
 
 #include "document/raster/CodecParts.h"
+#include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
 namespace {
@@ -182,17 +179,6 @@ void RunHelper(HelperJob& job) {
   End(d);
 }
 
-// Processors this process may run on (a process confined to one gains
-// nothing from a helper).
-int UsableProcessors() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
 // The row where the helper's part begins, or 0 when one decompressor does it all.
 int SplitRow(const jpeg_decompress_struct& cinfo, int requested) {
   const int height = static_cast<int>(cinfo.output_height);
@@ -202,7 +188,8 @@ int SplitRow(const jpeg_decompress_struct& cinfo, int requested) {
   int row = requested;
   if (requested < 0) {
     if (static_cast<int64_t>(cinfo.output_width) * height < kSplitMinPixels) return 0;
-    if (UsableProcessors() < 2) return 0;
+    // A process confined to one processor gains nothing from a helper.
+    if (UsableProcessorCount() < 2) return 0;
     row = static_cast<int>(static_cast<int64_t>(height) * kSplitPercent / 100) / group * group;
   }
   if (row < (kSplitMarginGroups + 1) * group || row >= height) return 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/raster/AtomicFile.h"
 #include "document/raster/CodecKit.h"
 #include "document/raster/OctreePalette.h"
 #include "document/raster/OwnBmp.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {

@@ -2,29 +2,16 @@
 
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "platform/SystemCalls.h"
 
 namespace lumaro {
 
 namespace {
 
-// Large pictures are filled row by row right after they are sized: in 2 MiB
+// Large pictures are filled row by row right after they are sized: in huge
 // pages the system sets them up with a few hundred faults instead of one per
-// 4 KiB. Only a hint; nothing depends on it.
-void PreferLargePages(uint8_t* data, size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (size < 4 * kLarge) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLarge - 1);
-  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
+// small page. Only a hint; nothing depends on it.
+constexpr size_t kLargePictureBytes = size_t{8} << 20;
 
 }  // namespace
 
@@ -35,7 +22,7 @@ bool RasterImage::Allocate(int w, int h, int bits, int64_t pixelCap) {
   const int64_t rowBytes = RowStride(w, bits);
   try {
     pixels.resize(static_cast<size_t>(rowBytes * h));  // zero
-    PreferLargePages(pixels.data(), pixels.size());
+    if (pixels.size() >= kLargePictureBytes) AdviseHugePages(pixels.data(), pixels.size());
   } catch (const std::bad_alloc&) {
     return false;
   }

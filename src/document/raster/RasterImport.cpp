@@ -5,6 +5,7 @@
 #include "document/raster/BmpFormat.h"
 #include "document/raster/CodecKit.h"
 #include "document/raster/OwnBmp.h"
+#include "platform/FileAccess.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {

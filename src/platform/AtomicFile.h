@@ -3,6 +3,7 @@
 // temporary file in the same folder, which replaces the target only after
 // every write succeeded and reached the disk. On failure the old file stays
 // as it was.
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,9 @@ namespace lumaro {
 class WriteBackThread;
 
 bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size);
+inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  return WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+}
 
 // The same rule for a file written piece by piece: Open, Write as often as
 // needed, then Commit (rename over the target) or Cancel. A writer destroyed

@@ -1,12 +1,12 @@
-#include "document/raster/AtomicFile.h"
-
-#include <fcntl.h>
+#include "platform/AtomicFile.h"
 
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
+
+#include "platform/SystemCalls.h"
 
 namespace lumaro {
 
@@ -17,12 +17,6 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 // Every time this much more of the file is written in order, the disk is
 // asked to start writing it (without waiting for it).
 constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
-
-void StartWritingRange(int fd, uint64_t from, uint64_t to) {
-  // Only a hint: the disk may take it or not, Commit waits for every byte anyway.
-  if (fd >= 0 && to > from)
-    (void)sync_file_range(fd, static_cast<off64_t>(from), static_cast<off64_t>(to - from), SYNC_FILE_RANGE_WRITE);
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ class WriteBackThread {
       const uint64_t want = wanted_.load();
       if (want == kStop) return;
       if (want > done) {
-        StartWritingRange(fd_, done, want);
+        StartWriteBack(fd_, done, want);
         done = want;
         continue;
       }
@@ -121,7 +115,7 @@ void AtomicFileWriter::StartWriteBack() noexcept {
     }
   }
   if (writeBack_) writeBack_->Request(handedOver_);
-  else StartWritingRange(file_->handle(), writtenBack_, handedOver_);
+  else lumaro::StartWriteBack(file_->handle(), writtenBack_, handedOver_);
   writtenBack_ = handedOver_;
 }
 
