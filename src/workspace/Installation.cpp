@@ -1,10 +1,10 @@
 #include "workspace/Installation.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
+#include "platform/PathOperations.h"
 #include "platform/SettingsLocations.h"
 #include "store/ScratchDisk.h"
 
@@ -12,16 +12,6 @@ namespace lumaro {
 namespace {
 
 QByteArray EmptySettings(int length) { return QByteArray(length, '\0'); }  // count 0, no entries
-
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
 
 QByteArray DesktopEntry(const QString& exec) {
   QString text;
@@ -86,16 +76,16 @@ int InstallLumaro(const QString& executable) {
   const QString exec = DesktopExecValue(executable);
   if (exec.isEmpty()) return 0;
   const QString data = CurrentSettingsLocations().dataDirectory;
-  const bool hadData = QFileInfo(data).isDir();
-  bool ok = QDir().mkpath(data) && QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("newfilesize.pinf")), EmptySettings(kNewFileSizeFileLength));
-  ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("cutter.pinf")), EmptySettings(kCutterFileLength));
-  ok = ok && WriteWhole(SettingsFilePath(QStringLiteral("storedisk.pinf")), EmptySettings(kStoreDiskFileLength));
-  ok = ok && QDir().mkpath(QFileInfo(DesktopEntryPath()).path()) && WriteWhole(DesktopEntryPath(), DesktopEntry(exec));
-  ok = ok && QDir().mkpath(QFileInfo(MimeTypePath()).path()) && WriteWhole(MimeTypePath(), MimeTypeXml());
+  const bool hadData = IsFolder(data);
+  bool ok = MakeFolderPath(data) && MakeOwnerOnly(data);
+  ok = ok && WriteFileAtomically(SettingsFilePath(QStringLiteral("newfilesize.pinf")), EmptySettings(kNewFileSizeFileLength));
+  ok = ok && WriteFileAtomically(SettingsFilePath(QStringLiteral("cutter.pinf")), EmptySettings(kCutterFileLength));
+  ok = ok && WriteFileAtomically(SettingsFilePath(QStringLiteral("storedisk.pinf")), EmptySettings(kStoreDiskFileLength));
+  ok = ok && MakeFolderPath(QFileInfo(DesktopEntryPath()).path()) && WriteFileAtomically(DesktopEntryPath(), DesktopEntry(exec));
+  ok = ok && MakeFolderPath(QFileInfo(MimeTypePath()).path()) && WriteFileAtomically(MimeTypePath(), MimeTypeXml());
   if (!ok) {
-    for (const QString& path : InstalledFiles()) QFile::remove(path);
-    if (!hadData) QDir().rmdir(data);
+    for (const QString& path : InstalledFiles()) RemoveFile(path);
+    if (!hadData) RemoveEmptyFolder(data);
     return 0;
   }
   return 1;
@@ -104,9 +94,9 @@ int InstallLumaro(const QString& executable) {
 int UninstallLumaro() {
   bool ok = true;
   for (const QString& path : InstalledFiles())
-    if (QFileInfo::exists(path) && !QFile::remove(path)) ok = false;
+    if (PathExists(path) && !RemoveFile(path)) ok = false;
   const QString data = CurrentSettingsLocations().dataDirectory;
-  if (QFileInfo(data).isDir()) QDir().rmdir(data);
+  if (IsFolder(data)) RemoveEmptyFolder(data);
   return ok ? 1 : 0;
 }
 
