@@ -1,8 +1,10 @@
 // The canvas renderer on a 20,000,000-pixel document (5000 x 4000) with three
 // visible layers (an opaque photo-like base and two layers at 50% opacity):
 // every tile of a 1920 x 1080 view at zoom 1, 0.25 and 4, first the output
-// buffers alone (what the view waits for) and then a whole full pass (output
-// plus the above and below buffers), beside a memcpy of the view's bytes.
+// buffers alone (what the view waits for), then a whole full pass (output
+// plus the above and below buffers), then the output recomposed from the above
+// and below buffers and the current layer (what a preview redraws), beside a
+// memcpy of the view's bytes.
 // A last case scrolls by one tile and counts the tiles rendered again.
 #include <benchmark/benchmark.h>
 
@@ -113,12 +115,41 @@ void FullPass(benchmark::State& state, float zoom) {
   state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
 }
 
+// The output buffers of every visible tile recomposed from the above and below
+// buffers (built once) and the current layer.
+void RecomposedTiles(benchmark::State& state, float zoom) {
+  Scene& scene = TheScene();
+  scene.Show(zoom, 0, 0);
+  scene.document->PauseRendering();
+  DisplayState& display = scene.document->display;
+  const TileRange range = VisibleTiles(display.view, kWidth, kHeight);
+  TileCache& cache = scene.renderer->Cache();
+  for (int ty = range.firstY; ty <= range.lastY; ++ty)
+    for (int tx = range.firstX; tx <= range.lastX; ++tx)
+      BuildSplit(*display.snapshot, GeometryOf(tx, ty, zoom, cache), cache.At(tx, ty), false);
+  for (auto _ : state) {
+    for (int ty = range.firstY; ty <= range.lastY; ++ty)
+      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+        Tile& tile = cache.At(tx, ty);
+        RecomposeTile(*display.snapshot, GeometryOf(tx, ty, zoom, cache), tile);
+        cache.Publish(tile);
+      }
+    benchmark::ClobberMemory();
+  }
+  // The split buffers were built for this benchmark only.
+  cache.InvalidateSplitKeys();
+  scene.document->EndRenderPause();
+  state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
+}
+
 void BM_OutputZoom1(benchmark::State& state) { OutputTiles(state, 1.0f); }
 void BM_OutputZoomQuarter(benchmark::State& state) { OutputTiles(state, 0.25f); }
 void BM_OutputZoom4(benchmark::State& state) { OutputTiles(state, 4.0f); }
 void BM_FullPassZoom1(benchmark::State& state) { FullPass(state, 1.0f); }
 void BM_FullPassZoomQuarter(benchmark::State& state) { FullPass(state, 0.25f); }
 void BM_FullPassZoom4(benchmark::State& state) { FullPass(state, 4.0f); }
+void BM_RecomposeZoom1(benchmark::State& state) { RecomposedTiles(state, 1.0f); }
+void BM_RecomposeZoomQuarter(benchmark::State& state) { RecomposedTiles(state, 0.25f); }
 
 
 // Scrolling right (and back) by one tile: only the column that came into view is rendered.
@@ -159,6 +190,8 @@ BENCHMARK(BM_OutputZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomposeZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomposeZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneTile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

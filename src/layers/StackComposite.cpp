@@ -10,6 +10,7 @@
 
 #include "pixel/LookupTables.h"
 #include "layers/LayerBuffer.h"
+#include "pixel/KernelChoice.h"
 #include "store/StoreView.h"
 
 namespace lumaro {
@@ -192,11 +193,6 @@ bool BlendWide(const uint8_t* src, uint32_t opacity, uint32_t* state, int n, boo
               : BlendWideGroups<false, false>(src, opacity, state, n, done);
 }
 
-bool HasWideBlend() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
 // The first layer of a row at full opacity: opaque pixels are taken as they
 // are, eight at a time; done tells how many were handled (a group holding a
 // pixel below full coverage is left to the caller, which stops there).
@@ -289,36 +285,20 @@ bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, bool, int& done) {
   done = 0;
   return false;
 }
-bool HasWideBlend() { return false; }
 #endif
 
 }  // namespace
 
-StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers) : store_(store) {
+StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers)
+    : store_(store), wide_(UseAvx2Kernels()) {
   Products();
   White();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     const Layer* layer = it->get();
-    if (!layer || layer->type == LayerType::Empty || layer->visible != 1 || layer->Block() == 0) continue;
-    if (layer->bitCount != 1 && layer->bitCount != 32) continue;
-    if (layer->width <= 0 || layer->height <= 0) continue;
-    Source source;
-    source.x = layer->x;
-    source.y = layer->y;
-    source.width = layer->width;
-    source.height = layer->height;
-    source.bitCount = layer->bitCount;
-    source.opacity = uint32_t(layer->GetOpacity());
-    source.r = uint8_t(layer->color);
-    source.g = uint8_t(layer->color >> 8);
-    source.b = uint8_t(layer->color >> 16);
-    source.stride = layer->Stride();
-    const BlockRange range = store.GetBlockRange(layer->Block());
-    const uint64_t needed = layer->PixelOffset() + source.stride * uint64_t(source.height);
-    if (range.size < needed) continue;
-    source.rowsOffset = uint64_t(range.offset) + layer->PixelOffset();
-    source.weights = Weights(source.opacity);
-    sources_.push_back(std::move(source));
+    if (!LayerRowSource::Composited(layer)) continue;
+    const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
+    if (!rows) continue;
+    sources_.push_back(Source{*rows, Weights(rows->opacity)});
   }
 }
 
@@ -358,11 +338,13 @@ bool StackComposer::AnyOpen() const {
 
 // Output columns [first, last) that fall inside the layer.
 void StackComposer::Span(const Source& source, int& first, int& last) const {
-  const int64_t left = source.x;
-  const int64_t right = int64_t(source.x) + source.width;
+  const int64_t left = source.layer.Left();
+  const int64_t right = source.layer.Right();
   if (identity_) {
-    first = int(std::clamp<int64_t>(left - firstColumn_, 0, count_));
-    last = int(std::clamp<int64_t>(right - firstColumn_, 0, count_));
+    int64_t a, b;
+    source.layer.Columns(firstColumn_, int64_t(firstColumn_) + count_, a, b);
+    first = int(std::clamp<int64_t>(a - firstColumn_, 0, count_));
+    last = int(std::clamp<int64_t>(b - firstColumn_, 0, count_));
   } else {
     auto lower = [&](int64_t value) {
       return int(
@@ -385,7 +367,7 @@ bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, in
   if (fresh) {
     // Nothing above: T = 100 everywhere. At full opacity w = A, so an opaque
     // pixel is taken as it is.
-    const bool full = source.opacity == 100;
+    const bool full = source.layer.opacity == 100;
     for (int j = 0; j < n; ++j) {
       const uint32_t pixel = fetch(j);
       uint32_t a = pixel >> 24;
@@ -425,11 +407,11 @@ bool StackComposer::Blend(const Source& source, Fetch fetch, uint32_t* state, in
 // first layer at full opacity is copied, the rest goes sixteen at a time and
 // the last few one by one.
 bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh) {
-  int done = fresh && source.opacity == 100 ? CopyOpaqueWide(start, state, n) : 0;
+  int done = fresh && source.layer.opacity == 100 ? CopyOpaqueWide(start, state, n) : 0;
   bool open = false;
   if (done < n) {
     int more = 0;
-    open = BlendWide(start + 4 * int64_t(done), source.opacity, state + done, n - done, fresh, more);
+    open = BlendWide(start + 4 * int64_t(done), source.layer.opacity, state + done, n - done, fresh, more);
     done += more;
   }
   if (done < n) {
@@ -442,11 +424,10 @@ bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, 
 }
 
 StoreView StackComposer::RowSegment(const Source& source, int canvasY, int& first, int& last) const {
-  const int64_t row = int64_t(source.y) + source.height - 1 - canvasY;
-  if (row < 0 || row >= source.height) return StoreView();
+  if (source.layer.StoredRow(canvasY) < 0) return StoreView();
   Span(source, first, last);
   if (first >= last) return StoreView();
-  return StoreView(store_, source.rowsOffset + source.stride * uint64_t(row), source.stride);
+  return source.layer.MapRow(store_, canvasY);
 }
 
 void StackComposer::PrefetchRow(int canvasY) const {
@@ -458,15 +439,14 @@ void StackComposer::PrefetchRow(int canvasY) const {
     if (!view) continue;
     // The cache lines of the columns that will be read, at most 64 of them:
     // a row segment of a tile is short, so the hardware gets no run to follow.
+    const int64_t x = source.layer.x;
     int64_t begin, end;
-    if (source.bitCount == 32) {
-      begin = 4 * (identity_ ? int64_t(firstColumn_) + first - source.x : int64_t(columns_[size_t(first)]) - source.x);
-      end = 4 * (identity_ ? int64_t(firstColumn_) + last - source.x : int64_t(columns_[size_t(last - 1)]) - source.x + 1);
+    if (source.layer.bitCount == 32) {
+      begin = 4 * (identity_ ? int64_t(firstColumn_) + first - x : int64_t(columns_[size_t(first)]) - x);
+      end = 4 * (identity_ ? int64_t(firstColumn_) + last - x : int64_t(columns_[size_t(last - 1)]) - x + 1);
     } else {
-      begin = (identity_ ? int64_t(firstColumn_) + first - source.x : int64_t(columns_[size_t(first)]) - source.x) >> 3;
-      end = ((identity_ ? int64_t(firstColumn_) + last - source.x : int64_t(columns_[size_t(last - 1)]) - source.x + 1) +
-             7) >>
-            3;
+      begin = (identity_ ? int64_t(firstColumn_) + first - x : int64_t(columns_[size_t(first)]) - x) >> 3;
+      end = ((identity_ ? int64_t(firstColumn_) + last - x : int64_t(columns_[size_t(last - 1)]) - x + 1) + 7) >> 3;
     }
     end = std::min<int64_t>(end, begin + 64 * 64);
     for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(view.data() + at);
@@ -489,16 +469,16 @@ void StackComposer::ComposeRow(int canvasY) {
     uint32_t* state = state_.data() + first;
     const int* columns = columns_.data() + first;
     bool open;
-    if (source.bitCount == 32) {
-      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.x);
-      if (!identity_ && HasWideBlend()) {
+    if (source.layer.bitCount == 32) {
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.layer.x);
+      if (!identity_ && wide_) {
         // The sampled columns side by side first, then the contiguous path.
         uint32_t* gathered = gathered_.data();
-        const int x = source.x;
+        const int x = source.layer.x;
         for (int j = 0; j < n; ++j) gathered[j] = Load32(data + 4 * (int64_t(columns[j]) - x));
         start = reinterpret_cast<const uint8_t*>(gathered);
       }
-      if (HasWideBlend()) {
+      if (wide_) {
         open = BlendContiguous(source, start, state, n, fresh);
       } else if (identity_) {
         open = Blend(
@@ -509,7 +489,7 @@ void StackComposer::ComposeRow(int canvasY) {
             },
             state, n, fresh);
       } else {
-        const int x = source.x;
+        const int x = source.layer.x;
         open = Blend(
             source,
             [data, columns, x, n](int j) {
@@ -519,9 +499,10 @@ void StackComposer::ComposeRow(int canvasY) {
             state, n, fresh);
       }
     } else {
-      const uint32_t color = source.b | uint32_t(source.g) << 8 | uint32_t(source.r) << 16 | 100u << 24;
-      const int64_t start = identity_ ? int64_t(firstColumn_) + first - source.x : 0;
-      const int x = source.x;
+      const LayerRowSource& layer = source.layer;
+      const uint32_t color = layer.b | uint32_t(layer.g) << 8 | uint32_t(layer.r) << 16 | 100u << 24;
+      const int64_t start = identity_ ? int64_t(firstColumn_) + first - source.layer.x : 0;
+      const int x = source.layer.x;
       const bool mapped = !identity_;
       open = Blend(
           source,
@@ -539,14 +520,14 @@ void StackComposer::ComposeRow(int canvasY) {
 void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel) {
   // The top layer of the row, when it covers the whole row opaquely, is the
   // answer by itself: its pixels go straight out.
-  if (bytesPerPixel == 3 && identity_ && count_ > 0 && HasWideBlend()) {
+  if (bytesPerPixel == 3 && identity_ && count_ > 0 && wide_) {
     for (const Source& source : sources_) {
       int first = 0;
       int last = 0;
       const StoreView view = RowSegment(source, canvasY, first, last);
       if (!view) continue;
-      if (first != 0 || last != count_ || source.bitCount != 32 || source.opacity != 100) break;
-      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.x);
+      if (first != 0 || last != count_ || source.layer.bitCount != 32 || source.layer.opacity != 100) break;
+      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.layer.x);
       int done = CopyOpaqueToBgr(start, count_, out);
       for (; done < count_; ++done) {
         const uint32_t pixel = Load32(start + 4 * int64_t(done));
@@ -566,7 +547,7 @@ void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPix
 void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
   const uint32_t* white = White().entries;
   if (count_ == 0) return;
-  if (bytesPerPixel == 3 && HasWideBlend()) {
+  if (bytesPerPixel == 3 && wide_) {
     const int done = WriteOnWhiteWide(state_.data(), count_, out);
     for (int j = done; j < count_; ++j) {
       const uint32_t s = state_[j];
@@ -594,7 +575,7 @@ void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
     }
     return;
   }
-  const int done = bytesPerPixel == 4 && HasWideBlend() ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
+  const int done = bytesPerPixel == 4 && wide_ ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
   for (int j = done; j < count_; ++j) {
     const uint32_t s = state_[j];
     const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];

@@ -6,10 +6,15 @@
 // reaches 0 takes nothing more, and a row whose pixels are all covered reads no
 // further layers. On white, T * 255 / 100 is added at the end; the merge form
 // has no background and scales the colour back by the alpha 100 - T.
+//
+// The vector kernels run when the processor has them and the scalar kernels
+// are not forced (pixel/KernelChoice.h) at the time the composer is made;
+// both give the same bytes.
 #include <cstdint>
 #include <vector>
 
 #include "layers/Layer.h"
+#include "layers/LayerRowSource.h"
 #include "store/FileDynamicStore.h"
 #include "store/StoreView.h"
 
@@ -49,16 +54,8 @@ class StackComposer {
 
  private:
   struct Source {
+    LayerRowSource layer;
     const uint8_t* weights = nullptr;  // w at [A << 7 | T] for this layer's opacity (shared)
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int bitCount = 0;
-    uint32_t opacity = 0;
-    uint8_t b = 0, g = 0, r = 0;
-    uint64_t rowsOffset = 0;  // file offset of the bottom row
-    uint64_t stride = 0;
   };
 
   void Reset();
@@ -73,6 +70,7 @@ class StackComposer {
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
 
   FileDynamicStore& store_;
+  bool wide_ = false;  // the AVX2 kernels
   std::vector<Source> sources_;  // top first
   bool identity_ = true;
   int firstColumn_ = 0;

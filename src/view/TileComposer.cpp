@@ -11,64 +11,8 @@
 namespace lumaro {
 namespace {
 
-RenderRecord RecordOf(FileDynamicStore& store, const Layer& layer, bool& ok) {
-  RenderRecord record;
-  ok = false;
-  if (layer.bitCount != 1 && layer.bitCount != 32) return record;
-  if (layer.width <= 0 || layer.height <= 0 || layer.Block() == 0) return record;
-  record.x = layer.x;
-  record.y = layer.y;
-  record.width = layer.width;
-  record.height = layer.height;
-  record.bitCount = layer.bitCount;
-  record.opacity = uint32_t(layer.GetOpacity());
-  record.r = uint8_t(layer.color);
-  record.g = uint8_t(layer.color >> 8);
-  record.b = uint8_t(layer.color >> 16);
-  record.stride = layer.Stride();
-  const BlockRange range = store.GetBlockRange(layer.Block());
-  if (range.size < layer.PixelOffset() + record.stride * uint64_t(record.height)) return record;
-  record.rowsOffset = uint64_t(range.offset) + layer.PixelOffset();
-  ok = true;
-  return record;
-}
-
-bool Participates(const Layer* layer) {
-  return layer && layer->type != LayerType::Empty && layer->visible == 1 && layer->Block() != 0;
-}
-
 void FillGrey(uint8_t* pixel, int count) {
   for (int i = 0; i < count; ++i, pixel += 4) pixel[0] = pixel[1] = pixel[2] = kOutsideGrey;
-}
-
-StoreView MapRecordRow(FileDynamicStore& store, const RenderRecord& record, int canvasRow) {
-  const int64_t row = int64_t(record.y) + record.height - 1 - canvasRow;
-  if (row < 0 || row >= record.height) return StoreView();
-  return StoreView(store, record.rowsOffset + record.stride * uint64_t(row), record.stride);
-}
-
-// (B, G, R, A) of a record's pixel at canvas column; A = 0 outside.
-inline void PixelOf(const RenderRecord& record, const uint8_t* row, int64_t canvasColumn, uint32_t& b, uint32_t& g,
-                    uint32_t& r, uint32_t& a) {
-  const int64_t column = canvasColumn - record.x;
-  if (!row || column < 0 || column >= record.width) {
-    b = g = r = a = 0;
-    return;
-  }
-  if (record.bitCount == 32) {
-    const uint8_t* p = row + 4 * column;
-    b = p[0];
-    g = p[1];
-    r = p[2];
-    a = std::min<uint32_t>(p[3], 100);
-  } else if ((row[column >> 3] >> (7 - (column & 7))) & 1) {
-    b = record.b;
-    g = record.g;
-    r = record.r;
-    a = 100;
-  } else {
-    b = g = r = a = 0;
-  }
 }
 
 }  // namespace
@@ -78,23 +22,27 @@ RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerP
     : store_(store), width_(canvasWidth), height_(canvasHeight), document_(document) {
   for (int index = int(layers.size()) - 1; index >= 0; --index) {
     const Layer* layer = layers[size_t(index)].get();
-    if (!Participates(layer)) continue;
-    bool ok = false;
-    const RenderRecord record = RecordOf(store, *layer, ok);
-    if (!ok) continue;
+    if (!LayerRowSource::Composited(layer)) continue;
+    const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
+    if (!rows) continue;
     if (index == current) {
-      hasCurrent = true;
-      this->current = record;
+      this->current = rows;
       continue;
     }
     if (index > current) ++aboveCount;
   }
+  if (this->current) storedSource_ = std::make_shared<StoredLayerSource>(store, *this->current);
+  currentSource_ = storedSource_;
   composer = std::make_unique<StackComposer>(store, layers);
   const auto at = [&](int index) { return layers.begin() + std::clamp<int64_t>(index, 0, int64_t(layers.size())); };
   aboveComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(at(current + 1), layers.end()));
   belowComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current)));
   belowWithCurrentComposer =
       std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current + 1)));
+}
+
+void RenderSnapshot::SetCurrentSource(std::shared_ptr<CurrentLayerSource> source) {
+  currentSource_ = source ? std::move(source) : storedSource_;
 }
 
 std::shared_ptr<RenderSnapshot> RenderSnapshot::Of(LayerManager& layers, int canvasWidth, int canvasHeight,
@@ -206,22 +154,23 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
   const PercentTable& percent = GetPercentTable();
   const int inside = InsideColumns(snapshot, geometry);
   const bool layersAbove = snapshot.aboveCount > 0;
+  CurrentLayerSource* source = snapshot.current ? snapshot.CurrentSource() : nullptr;
+  const int opacity = source ? int(std::min<uint32_t>(snapshot.current->opacity, 100)) : 0;
+  std::array<int, kTileSize> columns{};
+  for (int i = 0; i < inside; ++i) columns[size_t(i)] = geometry.firstColumn + geometry.offsets[i];
+  // The current layer's pixels of a row (all 0 without a source).
+  std::array<uint8_t, kTileSize * 4> current{};
   for (int j = 0; j < kTileSize; ++j) {
     uint8_t* out = tile.output.data() + j * kTileSize * 4;
     const uint8_t* above = tile.above.data() + j * kTileSize * 4;
     const uint8_t* below = tile.below.data() + j * kTileSize * 4;
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
-    StoreView current = rowInside && snapshot.hasCurrent ? MapRecordRow(snapshot.Store(), snapshot.current, int(row))
-                                                         : StoreView();
+    if (rowInside > 0 && source) source->ReadRow(int(row), columns.data(), rowInside, current.data());
     for (int i = 0; i < rowInside; ++i) {
-      const int64_t column = int64_t(geometry.firstColumn) + geometry.offsets[i];
-      uint32_t c[3] = {0, 0, 0};
-      uint32_t a = 0;
-      if (snapshot.hasCurrent) PixelOf(snapshot.current, current.data(), column, c[0], c[1], c[2], a);
-      const uint32_t coverage =
-          snapshot.current.bitCount == 32 ? percent(int(snapshot.current.opacity), int(a)) : (a ? snapshot.current.opacity : 0);
-      const uint32_t e = snapshot.hasCurrent ? coverage : 0;
+      const uint8_t* pixel = current.data() + 4 * i;
+      const uint32_t c[3] = {pixel[0], pixel[1], pixel[2]};
+      const uint32_t e = percent(opacity, std::min<int>(pixel[3], 100));
       if (layersAbove) {
         const uint32_t u = above[4 * i + 3];
         const uint32_t f = percent(int(e), int(u));

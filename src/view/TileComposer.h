@@ -1,35 +1,31 @@
 #pragma once
 // The composition of display tiles from a document's layers. A RenderSnapshot
-// holds what a pass reads besides the pixels: one record per participating
-// layer (its place, size, bit count, opacity, colour and where its rows lie in
-// the scratch file). It is taken on the user-interface thread while the
+// holds what a pass reads besides the pixels: the composers of the layer
+// stack and the rows of the current layer, each layer's place, size, bit
+// count, opacity, colour and where its rows lie in the scratch file
+// (LayerRowSource). It is taken on the user-interface thread while the
 // renderer is paused, so the renderer never reads the layer list or the
 // store's bookkeeping; it only maps rows of the scratch file.
+//
+// What the split composite shows in the current layer's place comes from the
+// snapshot's current layer source: the layer's own pixels unless a preview
+// has installed a source of its own.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "layers/CurrentLayerSource.h"
 #include "view/TileCache.h"
 #include "layers/Layer.h"
+#include "layers/LayerRowSource.h"
 #include "layers/StackComposite.h"
 #include "store/FileDynamicStore.h"
 
 namespace lumaro {
 
 class LayerManager;
-
-struct RenderRecord {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  int bitCount = 0;
-  uint32_t opacity = 0;
-  uint8_t b = 0, g = 0, r = 0;
-  uint64_t rowsOffset = 0;  // file offset of the bottom row
-  uint64_t stride = 0;
-};
 
 class RenderSnapshot {
  public:
@@ -43,12 +39,17 @@ class RenderSnapshot {
   int CanvasHeight() const { return height_; }
   int Document() const { return document_; }
 
+  // What shows in the current layer's place (installed with the renderer
+  // paused); null brings back the layer's own pixels. Nothing shows there
+  // while the current layer does not take part (hidden, empty), whatever the
+  // source, and its opacity applies to what the source gives.
+  void SetCurrentSource(std::shared_ptr<CurrentLayerSource> source);
+  CurrentLayerSource* CurrentSource() const { return currentSource_.get(); }
+
   // How many participating layers (shown, not empty) lie above the current
-  // one; the current layer itself when it takes part (else hasCurrent is
-  // false and its coverage is 0).
+  // one; the rows of the current layer itself when it takes part.
   int aboveCount = 0;
-  bool hasCurrent = false;
-  RenderRecord current;
+  std::optional<LayerRowSource> current;
   // The full composite of all participating layers; the layers above the
   // current one; those below it, without and with the current one.
   std::unique_ptr<StackComposer> composer;
@@ -61,6 +62,8 @@ class RenderSnapshot {
   int width_;
   int height_;
   int document_;
+  std::shared_ptr<CurrentLayerSource> storedSource_;
+  std::shared_ptr<CurrentLayerSource> currentSource_;
 };
 
 // Which document pixels a tile shows: zoom z < 1 samples floor(i / z) from the
@@ -78,7 +81,8 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
 // The above and below buffers; with currentBelow the current layer counts as
 // the first layer below.
 void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile, bool currentBelow);
-// The output buffer from the above and below buffers and the current layer.
+// The output buffer from the above and below buffers and what the current
+// layer source shows.
 void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile);
 
 }  // namespace lumaro

@@ -1,8 +1,12 @@
 // The stack composite: the rule's cases as one table, the output forms, and a
-// property test against a plain per-pixel reference of the rule.
+// property test against a plain per-pixel reference of the rule, each with the
+// vector kernels and with the scalar ones; and the two kernel forms giving the
+// same bytes for every output form.
+#include <algorithm>
 #include <functional>
 #include <random>
 
+#include "KernelModes.h"
 #include "LayersFixture.h"
 #include "layers/LayerBuffer.h"
 #include "layers/StackComposite.h"
@@ -15,7 +19,7 @@ using Bgra = std::array<int, 4>;
 
 constexpr uint32_t Ref(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
 
-class CompositeTest : public LayersFixture {
+class CompositeTest : public LayersFixture, public ::testing::WithParamInterface<bool> {
  public:
   // The canvas flattened to 24 bits, top-down; pixel (x, y).
   Bgr Flat(int px, int py) {
@@ -32,6 +36,9 @@ class CompositeTest : public LayersFixture {
     const auto p = PixelAt(*target, px, py);
     return {p[0], p[1], p[2], p[3]};
   }
+
+ private:
+  ScopedKernels kernels_{GetParam()};
 };
 
 struct Case {
@@ -41,7 +48,7 @@ struct Case {
   Bgra merged;
 };
 
-TEST_F(CompositeTest, RuleCases) {
+TEST_P(CompositeTest, RuleCases) {
   const std::vector<Case> cases = {
       {"opaque layer keeps its colours",
        [](CompositeTest& t) { t.AddFilled(0, 0, 8, 6, Ref(31, 20, 10), 100); },
@@ -120,7 +127,7 @@ TEST_F(CompositeTest, RuleCases) {
   }
 }
 
-TEST_F(CompositeTest, OpaqueTopLayerStopsTheWalk) {
+TEST_P(CompositeTest, OpaqueTopLayerStopsTheWalk) {
   host.width = 3;
   host.height = 2;
   AddFilled(0, 0, 3, 2, Ref(9, 9, 9), 100);
@@ -136,7 +143,7 @@ TEST_F(CompositeTest, OpaqueTopLayerStopsTheWalk) {
   EXPECT_EQ(seeThrough.RowsRead(), 2);
 }
 
-TEST_F(CompositeTest, FlattenRowOrderDepthsAndBadDepth) {
+TEST_P(CompositeTest, FlattenRowOrderDepthsAndBadDepth) {
   host.width = 3;
   host.height = 2;
   AddFilled(0, 0, 3, 1, Ref(1, 2, 3), 100);  // top row only
@@ -156,7 +163,7 @@ TEST_F(CompositeTest, FlattenRowOrderDepthsAndBadDepth) {
   EXPECT_EQ(manager.FlattenToBuffer(untouched.data(), 23, 24, 0), 0);  // too small a buffer
 }
 
-TEST_F(CompositeTest, ScaledOfEmptyCanvasIsZeroByZero) {
+TEST_P(CompositeTest, ScaledOfEmptyCanvasIsZeroByZero) {
   host.width = 0;
   host.height = 0;
   const std::vector<uint8_t> bitmap = manager.ComposeScaled(180, 78);
@@ -212,7 +219,7 @@ std::array<int, 4> Reference(const std::vector<ModelLayer>& stack, int cx, int c
   return {accB, accG, accR, alpha};
 }
 
-TEST_F(CompositeTest, RandomStacksMatchTheReference) {
+TEST_P(CompositeTest, RandomStacksMatchTheReference) {
   std::mt19937 random(20261215);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   for (int round = 0; round < 150; ++round) {
@@ -310,6 +317,92 @@ TEST_F(CompositeTest, RandomStacksMatchTheReference) {
         const auto want = Reference(stack, int(j / s), host.height - 1 - int(i / s), false);
         ASSERT_EQ((Bgr{p[0], p[1], p[2]}), (Bgr{want[0], want[1], want[2]}));
       }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CompositeTest, KernelModes(), KernelModeName);
+
+// ---- The vector and the scalar kernels give the same bytes. ----
+
+class KernelAgreementTest : public LayersFixture {
+ public:
+  // A random stack over a canvas wide enough for whole groups of sixteen
+  // pixels and the pixels after them: pixel layers with opaque runs, partial
+  // coverage and any opacity, and text layers.
+  void RandomStack(std::mt19937& random) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    host.width = pick(40, 150);
+    host.height = pick(2, 9);
+    host.displayWidth = 400;
+    host.displayHeight = 24;
+    for (int k = pick(1, 5); k > 0; --k) {
+      if (pick(0, 4) == 0) {
+        std::vector<std::pair<int, int>> points;
+        for (int i = 0; i < host.width * host.height / 3; ++i)
+          points.emplace_back(pick(0, host.width - 1), pick(0, host.height - 1));
+        AddMask(LayerType::Text, uint32_t(pick(0, 0xFFFFFF)), points, pick(0, 3) == 0 ? 100 : pick(0, 100));
+        continue;
+      }
+      const int w = pick(1, host.width + 20), h = pick(1, host.height + 2);
+      LayerPtr layer = manager.AppendLayer(w, h, LayerType::Pixel);
+      layer->SetPosition(pick(-10, host.width - 1), pick(-2, host.height - 1));
+      layer->SetOpacity(pick(0, 2) == 0 ? pick(0, 100) : 100);
+      const bool opaque = pick(0, 1) == 0;
+      for (int r = 0; r < h; ++r) {
+        StoreView row = layer->MapRow(r);
+        for (int x = 0; x < w; ++x) {
+          uint8_t* p = row.data() + 4 * x;
+          p[0] = uint8_t(pick(0, 255)), p[1] = uint8_t(pick(0, 255)), p[2] = uint8_t(pick(0, 255));
+          p[3] = uint8_t(opaque && pick(0, 30) != 0 ? 100 : pick(0, 100));
+        }
+      }
+    }
+  }
+
+  // Every output form of the stack composite, one after the other.
+  std::vector<uint8_t> AllComposites() {
+    std::vector<uint8_t> all;
+    const auto append = [&all](const uint8_t* bytes, uint64_t size) { all.insert(all.end(), bytes, bytes + size); };
+    for (const auto& [bits, topDown] : {std::pair{24, 1}, {32, 0}}) {
+      std::vector<uint8_t> flat(layer_buffer::Stride(host.width, bits) * host.height, 0xEE);
+      EXPECT_EQ(manager.FlattenToBuffer(flat.data(), flat.size(), bits, topDown), 1);
+      append(flat.data(), flat.size());
+    }
+    EXPECT_EQ(manager.CreateDisplayLayer(), 1);
+    manager.displayLayer->ClearBuffer();  // its fourth bytes are kept
+    for (double zoom : {1.0, 0.3, 2.5}) {
+      const int dw = int(host.width * zoom), dh = int(host.height * zoom);
+      EXPECT_EQ(manager.ComposeDisplay(CanvasRect{0, 0, dw, dh}, CanvasRect{0, 0, host.width, host.height}, zoom), 1);
+      StoreView pixels = StoreView::OfBlock(store, manager.displayLayer->Block(), 40, uint64_t(dw) * dh * 4);
+      append(pixels.data(), pixels.size());
+    }
+    const std::vector<uint8_t> scaled = manager.ComposeScaled(70, 4);
+    append(scaled.data(), scaled.size());
+    LayerPtr target = manager.MakeLayer(host.width, host.height, LayerType::Pixel, 32, false);
+    EXPECT_EQ(manager.ComposeMerge(manager.Layers(), *target), 1);
+    for (int r = 0; r < target->height; ++r) append(target->MapRow(r).data(), target->Stride());
+    return all;
+  }
+};
+
+TEST_F(KernelAgreementTest, VectorAndScalarKernelsGiveTheSameBytes) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    manager.ClearAllLayers();
+    std::mt19937 random(seed);
+    RandomStack(random);
+    std::vector<uint8_t> vector, scalar;
+    {
+      ScopedKernels kernels(false);
+      vector = AllComposites();
+    }
+    {
+      ScopedKernels kernels(true);
+      scalar = AllComposites();
+    }
+    ASSERT_EQ(vector.size(), scalar.size());
+    const auto differ = std::mismatch(vector.begin(), vector.end(), scalar.begin());
+    ASSERT_TRUE(differ.first == vector.end()) << "first difference at byte " << differ.first - vector.begin();
   }
 }
 

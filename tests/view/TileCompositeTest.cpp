@@ -1,10 +1,14 @@
 // Display tiles against the stack composite: the full composite of a tile
-// equals FlattenToBuffer at the pixels it samples, and the split composite
-// (above and below buffers plus the current layer) gives the same picture.
+// equals FlattenToBuffer at the pixels it samples, the split composite (above
+// and below buffers plus the current layer) gives the same picture, and a
+// source installed in the current layer's place shows as if the layer held
+// its pixels. Each with the vector kernels and with the scalar ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "KernelModes.h"
 #include "LayersFixture.h"
 #include "view/TileComposer.h"
 #include "layers/LayerBuffer.h"
@@ -12,7 +16,7 @@
 namespace lumaro::testing {
 namespace {
 
-class TileCompositeTest : public LayersFixture {
+class TileFixture : public LayersFixture {
  protected:
   void SetUp() override {
     LayersFixture::SetUp();
@@ -59,10 +63,24 @@ class TileCompositeTest : public LayersFixture {
     return flat;
   }
 
+  // A tile with all four buffers.
+  static Tile BlankTile() {
+    Tile tile;
+    tile.output.assign(kTilePixels * 4, 0);
+    tile.above.assign(kTilePixels * 4, 0);
+    tile.below.assign(kTilePixels * 4, 0);
+    return tile;
+  }
+
   TileCache cache{256, 256};
 };
 
-TEST_F(TileCompositeTest, FullTilesEqualTheFlattenedCanvasAtEachZoom) {
+class TileCompositeTest : public TileFixture, public ::testing::WithParamInterface<bool> {
+ private:
+  ScopedKernels kernels_{GetParam()};
+};
+
+TEST_P(TileCompositeTest, FullTilesEqualTheFlattenedCanvasAtEachZoom) {
   std::mt19937 random(7);
   RandomStack(random, false);
   const std::vector<uint8_t> flat = Flatten();
@@ -97,7 +115,7 @@ TEST_F(TileCompositeTest, FullTilesEqualTheFlattenedCanvasAtEachZoom) {
 
 // The split composite regroups the integer steps of the stack composite:
 // exact where no weight is rounded, within a few units per layer otherwise.
-TEST_F(TileCompositeTest, SplitRecomposeMatchesTheFullComposite) {
+TEST_P(TileCompositeTest, SplitRecomposeMatchesTheFullComposite) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     manager.ClearAllLayers();
     std::mt19937 random(seed);
@@ -125,7 +143,7 @@ TEST_F(TileCompositeTest, SplitRecomposeMatchesTheFullComposite) {
   }
 }
 
-TEST_F(TileCompositeTest, HalfOpaqueBlackShowsHalfwayToWhite) {
+TEST_P(TileCompositeTest, HalfOpaqueBlackShowsHalfwayToWhite) {
   LayerPtr layer = AddFilled(0, 0, host.width, host.height, 0x000000, 100, 50);
   MakeCurrent(layer);
   RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
@@ -145,6 +163,118 @@ TEST_F(TileCompositeTest, HalfOpaqueBlackShowsHalfwayToWhite) {
   // Counted into the below buffer (the build of request 11), it is part of the background.
   BuildSplit(snapshot, geometry, tile, true);
   EXPECT_EQ(tile.below[0], 127);
+}
+
+// Shows what the layer shows with blue, green and red inverted.
+class InvertingSource : public CurrentLayerSource {
+ public:
+  InvertingSource(FileDynamicStore& store, const LayerRowSource& layer) : layer_(store, layer) {}
+  void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override {
+    layer_.ReadRow(canvasY, columns, count, out);
+    for (int i = 0; i < count; ++i)
+      for (int ch = 0; ch < 3; ++ch) out[4 * i + ch] = uint8_t(255 - out[4 * i + ch]);
+  }
+
+ private:
+  StoredLayerSource layer_;
+};
+
+TEST_P(TileCompositeTest, InstalledSourceShowsInTheCurrentLayersPlace) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    manager.ClearAllLayers();
+    std::mt19937 random(seed);
+    const bool clean = seed % 2 == 0;
+    RandomStack(random, clean);
+    // The current layer: a shown pixel layer.
+    const std::vector<LayerPtr>& layers = manager.Layers();
+    const auto pixel = std::find_if(layers.begin(), layers.end(),
+                                    [](const LayerPtr& layer) { return layer->type == LayerType::Pixel; });
+    ASSERT_NE(pixel, layers.end());
+    LayerPtr current = *pixel;
+    current->SetVisible(1);
+    MakeCurrent(current);
+    const std::vector<std::pair<float, int>> views = {{1.0f, 0}, {1.0f, 1}, {0.25f, 0}, {3.0f, 0}};
+
+    RenderSnapshot previewed(store, layers, manager.GetCurrentIndex(), host.width, host.height, 1);
+    ASSERT_TRUE(previewed.current);
+    std::vector<std::vector<uint8_t>> own, shown;
+    for (const auto& [zoom, tx] : views) {
+      Tile tile = BlankTile();
+      const TileGeometry geometry = GeometryOf(tx, 0, zoom, cache);
+      BuildSplit(previewed, geometry, tile, false);
+      RecomposeTile(previewed, geometry, tile);
+      own.push_back(tile.output);
+      previewed.SetCurrentSource(std::make_shared<InvertingSource>(store, *previewed.current));
+      RecomposeTile(previewed, geometry, tile);
+      shown.push_back(tile.output);
+      previewed.SetCurrentSource(nullptr);  // back to the layer's own pixels
+      RecomposeTile(previewed, geometry, tile);
+      ASSERT_EQ(tile.output, own.back()) << "zoom " << zoom;
+    }
+
+    // The same stack with the inverted pixels stored in the current layer.
+    for (int r = 0; r < current->height; ++r) {
+      StoreView row = current->MapRow(r);
+      for (int x = 0; x < current->width; ++x)
+        for (int ch = 0; ch < 3; ++ch) row.data()[4 * x + ch] = uint8_t(255 - row.data()[4 * x + ch]);
+    }
+    RenderSnapshot inverted(store, layers, manager.GetCurrentIndex(), host.width, host.height, 1);
+    for (size_t v = 0; v < views.size(); ++v) {
+      const auto& [zoom, tx] = views[v];
+      Tile tile = BlankTile();
+      Tile full = BlankTile();
+      const TileGeometry geometry = GeometryOf(tx, 0, zoom, cache);
+      BuildSplit(inverted, geometry, tile, false);
+      RecomposeTile(inverted, geometry, tile);
+      ASSERT_EQ(shown[v], tile.output) << "zoom " << zoom << " tile " << tx;
+      if (clean) {
+        // Where no weight is rounded the split composite is the full one.
+        ComposeTile(inverted, geometry, full);
+        for (int p = 0; p < kTilePixels * 4; ++p) {
+          if (p % 4 == 3) continue;
+          ASSERT_EQ(full.output[p], shown[v][p]) << "zoom " << zoom << " pixel " << p / 4;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, TileCompositeTest, KernelModes(), KernelModeName);
+
+// Every buffer of a tile, from the full composite and from the split one.
+using TileKernelsTest = TileFixture;
+
+TEST_F(TileKernelsTest, VectorAndScalarKernelsGiveTheSameTiles) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    manager.ClearAllLayers();
+    std::mt19937 random(seed);
+    RandomStack(random, seed % 3 == 0);
+    const auto tiles = [&](bool scalar) {
+      ScopedKernels kernels(scalar);
+      RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
+      std::vector<uint8_t> all;
+      for (const auto& [zoom, tx] : {std::pair{1.0f, 0}, {1.0f, 1}, {0.25f, 0}, {3.0f, 1}}) {
+        for (bool currentBelow : {false, true}) {
+          Tile tile = BlankTile();
+          const TileGeometry geometry = GeometryOf(tx, 0, zoom, cache);
+          ComposeTile(snapshot, geometry, tile);
+          all.insert(all.end(), tile.output.begin(), tile.output.end());
+          BuildSplit(snapshot, geometry, tile, currentBelow);
+          RecomposeTile(snapshot, geometry, tile);
+          for (const std::vector<uint8_t>* buffer : {&tile.above, &tile.below, &tile.output})
+            all.insert(all.end(), buffer->begin(), buffer->end());
+        }
+      }
+      return all;
+    };
+    const std::vector<uint8_t> vector = tiles(false);
+    const std::vector<uint8_t> scalar = tiles(true);
+    ASSERT_EQ(vector.size(), scalar.size());
+    const auto differ = std::mismatch(vector.begin(), vector.end(), scalar.begin());
+    ASSERT_TRUE(differ.first == vector.end()) << "first difference at byte " << differ.first - vector.begin();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pixel/KernelChoice.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LUMARO_ROWS_SSSE3 1
@@ -30,11 +32,6 @@ void BgrToRgbPlain(const uint8_t* bgr, uint8_t* rgb, int from, int width) {
 }
 
 #ifdef LUMARO_ROWS_SSSE3
-
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
 
 // Four pixels per step; a step reads 16 source bytes, so it stops while 16
 // bytes of the row remain ahead of it. Returns the first pixel not done.
@@ -81,7 +78,7 @@ __attribute__((target("ssse3"))) int BgrToRgbSsse3(const uint8_t* bgr, uint8_t* 
 void BgrToOpaqueBgra(const uint8_t* bgr, uint8_t* bgra, int width) {
   int done = 0;
 #ifdef LUMARO_ROWS_SSSE3
-  if (HasSsse3()) done = BgrToOpaqueBgraSsse3(bgr, bgra, width);
+  if (UseSsse3Kernels()) done = BgrToOpaqueBgraSsse3(bgr, bgra, width);
 #endif
   BgrToOpaqueBgraPlain(bgr, bgra, done, width);
 }
@@ -89,7 +86,7 @@ void BgrToOpaqueBgra(const uint8_t* bgr, uint8_t* bgra, int width) {
 void BgrToRgb(const uint8_t* bgr, uint8_t* rgb, int width) {
   int done = 0;
 #ifdef LUMARO_ROWS_SSSE3
-  if (HasSsse3()) done = BgrToRgbSsse3(bgr, rgb, width);
+  if (UseSsse3Kernels()) done = BgrToRgbSsse3(bgr, rgb, width);
 #endif
   BgrToRgbPlain(bgr, rgb, done, width);
 }

@@ -1,13 +1,19 @@
 // The row conversions take whole rows of any width, including the pixels
-// after the last full step of the wide path.
+// after the last full step of the wide path, with the vector kernels and with
+// the scalar ones.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "KernelModes.h"
 #include "document/raster/PixelRows.h"
 
 namespace lumaro {
 namespace {
+
+using testing::KernelModeName;
+using testing::KernelModes;
+using testing::ScopedKernels;
 
 std::vector<uint8_t> SourceRow(int width) {
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
@@ -15,7 +21,11 @@ std::vector<uint8_t> SourceRow(int width) {
   return row;
 }
 
-TEST(PixelRowsTest, EveryWidthConvertsEveryPixel) {
+class PixelRowsTest : public ::testing::TestWithParam<bool> {
+  ScopedKernels kernels_{GetParam()};
+};
+
+TEST_P(PixelRowsTest, EveryWidthConvertsEveryPixel) {
   for (int width = 1; width <= 70; ++width) {
     SCOPED_TRACE(width);
     const std::vector<uint8_t> bgr = SourceRow(width);
@@ -42,6 +52,8 @@ TEST(PixelRowsTest, EveryWidthConvertsEveryPixel) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, PixelRowsTest, KernelModes(), KernelModeName);
 
 }  // namespace
 }  // namespace lumaro

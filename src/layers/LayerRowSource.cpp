@@ -1,0 +1,74 @@
+#include "layers/LayerRowSource.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "layers/Layer.h"
+
+namespace lumaro {
+
+std::optional<LayerRowSource> LayerRowSource::Of(FileDynamicStore& store, const Layer& layer) {
+  if (layer.width <= 0 || layer.height <= 0 || layer.Block() == 0) return std::nullopt;
+  LayerRowSource source;
+  source.x = layer.x;
+  source.y = layer.y;
+  source.width = layer.width;
+  source.height = layer.height;
+  source.bitCount = layer.bitCount;
+  source.opacity = uint32_t(layer.GetOpacity());
+  source.r = uint8_t(layer.color);
+  source.g = uint8_t(layer.color >> 8);
+  source.b = uint8_t(layer.color >> 16);
+  source.stride = layer.Stride();
+  const BlockRange range = store.GetBlockRange(layer.Block());
+  if (source.stride == 0 || range.size < layer.PixelOffset() + source.stride * uint64_t(source.height))
+    return std::nullopt;
+  source.rowsOffset = uint64_t(range.offset) + layer.PixelOffset();
+  return source;
+}
+
+bool LayerRowSource::Composited(const Layer* layer) {
+  return layer && layer->type != LayerType::Empty && layer->visible == 1 && layer->Block() != 0 &&
+         (layer->bitCount == 1 || layer->bitCount == 32);
+}
+
+void LayerRowSource::Inside(const int* columns, int count, int& first, int& last) const {
+  const auto before = [](int column, int64_t value) { return column < value; };
+  first = int(std::lower_bound(columns, columns + count, Left(), before) - columns);
+  last = int(std::lower_bound(columns + first, columns + count, Right(), before) - columns);
+}
+
+void LayerRowSource::ReadPixels(const uint8_t* row, const int* columns, int count, uint8_t* out) const {
+  int first = 0;
+  int last = 0;
+  if (row) Inside(columns, count, first, last);
+  std::memset(out, 0, size_t(first) * 4);
+  std::memset(out + 4 * int64_t(last), 0, size_t(count - last) * 4);
+  if (bitCount == 32) {
+    for (int i = first; i < last; ++i) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 4 * (int64_t(columns[i]) - x), 4);
+      const uint32_t a = pixel >> 24;
+      pixel = (pixel & 0x00FFFFFFu) | (a > 100 ? 100u : a) << 24;
+      std::memcpy(out + 4 * int64_t(i), &pixel, 4);
+    }
+  } else {
+    const uint32_t colour = b | uint32_t(g) << 8 | uint32_t(r) << 16 | 100u << 24;
+    for (int i = first; i < last; ++i) {
+      const int64_t column = int64_t(columns[i]) - x;
+      const uint32_t pixel = bitCount == 1 && ((row[column >> 3] >> (7 - (column & 7))) & 1) ? colour : 0u;
+      std::memcpy(out + 4 * int64_t(i), &pixel, 4);
+    }
+  }
+}
+
+void LayerRowSource::ReadValues(const uint8_t* row, const int* columns, int count, uint8_t* out) const {
+  int first = 0;
+  int last = 0;
+  if (row && bitCount == 8) Inside(columns, count, first, last);
+  std::memset(out, 0, size_t(first));
+  std::memset(out + last, 0, size_t(count - last));
+  for (int i = first; i < last; ++i) out[i] = row[int64_t(columns[i]) - x];
+}
+
+}  // namespace lumaro
