@@ -41,6 +41,13 @@ void ImageDocument::TakeSnapshot() {
   display.snapshot = HasImage() == 1 || layers_.GetLayerCount() > 0
                          ? RenderSnapshot::Of(layers_, width_, height_, number_)
                          : nullptr;
+  if (display.snapshot && display.previewSource) display.snapshot->SetCurrentSource(display.previewSource);
+}
+
+void ImageDocument::SetPreviewSource(std::shared_ptr<CurrentLayerSource> source) {
+  GatePause pause(display.gate);
+  display.previewSource = std::move(source);
+  if (display.snapshot) display.snapshot->SetCurrentSource(display.previewSource);
 }
 
 void ImageDocument::PauseRendering() { display.gate.Pause(); }

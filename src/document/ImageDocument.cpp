@@ -207,6 +207,7 @@ void ImageDocument::CloseImage() {
   Reset();
   if (CanvasRenderer* renderer = services_.Renderer()) renderer->Forget(&display);
   display.snapshot.reset();
+  display.previewSource.reset();
   EndRenderPause();
   services_.Store().Compact();
   services_.Store().CheckFile();

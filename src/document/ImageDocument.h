@@ -69,6 +69,11 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   CanvasRenderer* RendererOfThis();
   // The layer records the renderer reads (taken while it is paused).
   void TakeSnapshot();
+  // Shows source in the current layer's place until it is replaced or
+  // cleared (null) — the seam of adjustment and filter previews, strokes in
+  // progress and the free transform. Pauses the renderer; the caller asks for
+  // the redraw it needs.
+  void SetPreviewSource(std::shared_ptr<CurrentLayerSource> source);
 
   // --- Fields ---
   int Number() const { return number_; }

@@ -11,6 +11,7 @@
 
 namespace lumaro {
 
+class CurrentLayerSource;
 class RenderSnapshot;
 
 // What the renderer needs to know of the view: written by the user-interface
@@ -54,6 +55,9 @@ class DisplayState {
   // --- Read by the renderer, written while the gate is paused ---
   RenderView view;
   std::shared_ptr<RenderSnapshot> snapshot;
+  // What a preview shows in the current layer's place (null: the layer
+  // itself); every snapshot taken while it is set carries it.
+  std::shared_ptr<CurrentLayerSource> previewSource;
   // A build of split buffers was given up (previews wait for it).
   bool splitUnfinished = false;
 

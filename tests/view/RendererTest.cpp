@@ -3,6 +3,7 @@
 // the pause handshake with a renderer running on its own thread.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "ScriptedPrompt.h"
 #include "workspace/Workspace.h"
 #include "document/ImageDocument.h"
+#include "layers/CurrentLayerSource.h"
 #include "view/CanvasRenderer.h"
 #include "view/TileComposer.h"
 
@@ -95,6 +97,42 @@ TEST_F(RendererTest, TheHistoryPauseRedrawsEverythingAfterwards) {
   document->Layers().GetCurrentLayer()->FillColor(0x000000, 100, 100, false);
   pause.Resume();
   EXPECT_EQ(RenderAll(), 20u);
+}
+
+// Shows pure red, fully covering, wherever the current layer is.
+class RedSource : public CurrentLayerSource {
+ public:
+  void ReadRow(int, const int*, int count, uint8_t* out) override {
+    for (int i = 0; i < count; ++i) {
+      out[4 * i] = 0;
+      out[4 * i + 1] = 0;
+      out[4 * i + 2] = 255;
+      out[4 * i + 3] = 100;
+    }
+  }
+};
+
+// A preview source stands in the current layer's place for the previewed
+// tiles, stays through the new snapshots that other requests take, and goes
+// when it is cleared; the layer itself is never changed.
+TEST_F(RendererTest, APreviewSourceShowsUntilItIsCleared) {
+  const CanvasRect all{0, 0, 2000, 1500};
+  auto firstPixel = [&] {
+    const std::vector<uint8_t>& output = renderer->Cache().At(0, 0).output;
+    return std::array<int, 3>{output[0], output[1], output[2]};
+  };
+  RenderAll();
+  EXPECT_EQ(firstPixel(), (std::array<int, 3>{255, 255, 255}));
+  document->SetPreviewSource(std::make_shared<RedSource>());
+  document->RequestRedraw();  // a new snapshot keeps the source
+  RenderAll();
+  document->RequestAdjustPreview(all);
+  EXPECT_EQ(RenderAll(), 20u);
+  EXPECT_EQ(firstPixel(), (std::array<int, 3>{0, 0, 255}));
+  document->SetPreviewSource(nullptr);
+  document->RequestAdjustPreview(all);
+  RenderAll();
+  EXPECT_EQ(firstPixel(), (std::array<int, 3>{255, 255, 255}));
 }
 
 // The renderer runs on its own thread while this thread changes the layers
