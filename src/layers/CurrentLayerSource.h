@@ -23,17 +23,24 @@ class CurrentLayerSource {
   // columns[0..count) (never decreasing) as B, G, R, A, with A the coverage
   // 0-100 and 0 where nothing is shown.
   virtual void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) = 0;
+  // Asks the processor to fetch what ReadRow of the same arguments will
+  // read, so that it arrives while the row before is composed.
+  virtual void PrefetchRow(int /*canvasY*/, const int* /*columns*/, int /*count*/) {}
 };
 
-// The current layer's stored pixels.
+// The current layer's stored pixels. The row mapped for a prefetch is kept
+// for the ReadRow of that row that normally follows.
 class StoredLayerSource : public CurrentLayerSource {
  public:
   StoredLayerSource(FileDynamicStore& store, const LayerRowSource& layer) : store_(store), layer_(layer) {}
   void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
+  void PrefetchRow(int canvasY, const int* columns, int count) override;
 
  private:
   FileDynamicStore& store_;
   LayerRowSource layer_;
+  StoreView ahead_;
+  int aheadRow_ = 0;
 };
 
 }  // namespace lumaro

@@ -32,18 +32,36 @@ bool LayerRowSource::Composited(const Layer* layer) {
          (layer->bitCount == 1 || layer->bitCount == 32);
 }
 
-void LayerRowSource::Inside(const int* columns, int count, int& first, int& last) const {
+void LayerRowSource::InsidePart(const int* columns, int count, int& first, int& last) const {
   const auto before = [](int column, int64_t value) { return column < value; };
   first = int(std::lower_bound(columns, columns + count, Left(), before) - columns);
   last = int(std::lower_bound(columns + first, columns + count, Right(), before) - columns);
+}
+
+void LayerRowSource::Prefetch(const uint8_t* row, const int* columns, int count) const {
+  int first = 0;
+  int last = 0;
+  Inside(columns, count, first, last);
+  if (first >= last) return;
+  int64_t begin = int64_t(columns[first]) - x;
+  int64_t end = int64_t(columns[last - 1]) - x + 1;
+  if (bitCount == 32) {
+    begin *= 4;
+    end *= 4;
+  } else {
+    begin = begin * bitCount / 8;
+    end = (end * bitCount + 7) / 8;
+  }
+  end = std::min<int64_t>(end, begin + 64 * 64);
+  for (int64_t at = begin & ~int64_t(63); at < end; at += 64) __builtin_prefetch(row + at);
 }
 
 void LayerRowSource::ReadPixels(const uint8_t* row, const int* columns, int count, uint8_t* out) const {
   int first = 0;
   int last = 0;
   if (row) Inside(columns, count, first, last);
-  std::memset(out, 0, size_t(first) * 4);
-  std::memset(out + 4 * int64_t(last), 0, size_t(count - last) * 4);
+  if (first > 0) std::memset(out, 0, size_t(first) * 4);
+  if (last < count) std::memset(out + 4 * int64_t(last), 0, size_t(count - last) * 4);
   if (bitCount == 32) {
     for (int i = first; i < last; ++i) {
       uint32_t pixel;
@@ -66,8 +84,8 @@ void LayerRowSource::ReadValues(const uint8_t* row, const int* columns, int coun
   int first = 0;
   int last = 0;
   if (row && bitCount == 8) Inside(columns, count, first, last);
-  std::memset(out, 0, size_t(first));
-  std::memset(out + last, 0, size_t(count - last));
+  if (first > 0) std::memset(out, 0, size_t(first));
+  if (last < count) std::memset(out + last, 0, size_t(count - last));
   for (int i = first; i < last; ++i) out[i] = row[int64_t(columns[i]) - x];
 }
 

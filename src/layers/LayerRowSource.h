@@ -57,7 +57,14 @@ struct LayerRowSource {
   }
   // The entries [first, last) of never decreasing canvas columns
   // columns[0..count) that lie in the layer.
-  void Inside(const int* columns, int count, int& first, int& last) const;
+  void Inside(const int* columns, int count, int& first, int& last) const {
+    if (count > 0 && columns[0] >= Left() && columns[count - 1] < Right()) {
+      first = 0;
+      last = count;
+      return;
+    }
+    InsidePart(columns, count, first, last);
+  }
 
   // The pixels of a mapped row (null: the layer misses the row) at canvas
   // columns columns[0..count) (never decreasing) as B, G, R, A with A the
@@ -66,10 +73,16 @@ struct LayerRowSource {
   // 1-bit layer as its colour at 100, anything else, and every column outside
   // the layer, as 0, 0, 0, 0.
   void ReadPixels(const uint8_t* row, const int* columns, int count, uint8_t* out) const;
+  // Asks the processor to fetch the part of a mapped row that ReadPixels of
+  // the same columns reads (at most 64 cache lines).
+  void Prefetch(const uint8_t* row, const int* columns, int count) const;
   // The bytes of a mapped 8-bit row (a selection mask) at canvas columns
   // columns[0..count) (never decreasing); 0 outside the layer or without a
   // row.
   void ReadValues(const uint8_t* row, const int* columns, int count, uint8_t* out) const;
+
+ private:
+  void InsidePart(const int* columns, int count, int& first, int& last) const;
 };
 
 }  // namespace lumaro

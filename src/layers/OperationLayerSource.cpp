@@ -31,4 +31,9 @@ void OperationLayerSource::ReadRow(int canvasY, const int* columns, int count, u
   operation_->Apply(PixelRow{before_.data(), mask, out + 4 * int64_t(first), n});
 }
 
+void OperationLayerSource::PrefetchRow(int canvasY, const int* columns, int count) {
+  const StoreView row = layer_.MapRow(store_, canvasY);
+  if (row) layer_.Prefetch(row.data(), columns, count);
+}
+
 }  // namespace lumaro

@@ -22,6 +22,7 @@ class OperationLayerSource : public CurrentLayerSource {
   OperationLayerSource(FileDynamicStore& store, const LayerRowSource& layer,
                        std::shared_ptr<const RowOperation> operation, std::optional<LayerRowSource> mask);
   void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
+  void PrefetchRow(int canvasY, const int* columns, int count) override;
 
  private:
   FileDynamicStore& store_;

@@ -166,7 +166,14 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
     const uint8_t* below = tile.below.data() + j * kTileSize * 4;
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
-    if (rowInside > 0 && source) source->ReadRow(int(row), columns.data(), rowInside, current.data());
+    if (rowInside > 0 && source) {
+      source->ReadRow(int(row), columns.data(), rowInside, current.data());
+      // The next row's pixels arrive while this one is composed.
+      if (j + 1 < kTileSize) {
+        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+        if (RowInside(snapshot, next)) source->PrefetchRow(int(next), columns.data(), rowInside);
+      }
+    }
     for (int i = 0; i < rowInside; ++i) {
       const uint8_t* pixel = current.data() + 4 * i;
       const uint32_t c[3] = {pixel[0], pixel[1], pixel[2]};

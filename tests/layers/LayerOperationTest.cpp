@@ -154,6 +154,10 @@ TEST_F(LayerOperationTest, PreviewShowsWhatTheCommitStores) {
         preview.ReadRow(cy, columns->data(), n, shown.data());
         stored.ReadRow(cy, columns->data(), n, stores.data());
         ASSERT_EQ(shown, stores) << "row " << cy;
+        // Reading ahead (the next row, now and then another) changes nothing.
+        const int ahead = cy % 3 == 0 ? cy + 7 : cy + 1;
+        preview.PrefetchRow(ahead, columns->data(), n);
+        stored.PrefetchRow(ahead, columns->data(), n);
       }
   }
 }
