@@ -105,21 +105,31 @@ bool CanvasRenderer::Serve(DisplayState& display, int code) {
   }
 }
 
-bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) {
-  RenderSnapshot& snapshot = *display.snapshot;
-  const float zoom = display.view.zoom;
+template <typename Render>
+bool CanvasRenderer::RenderTiles(DisplayState& display, const TileRange& range, Render render) {
   for (int ty = range.firstY; ty <= range.lastY; ++ty)
     for (int tx = range.firstX; tx <= range.lastX; ++tx) {
       if (display.gate.StopWanted()) return false;
       Tile& tile = cache_.At(tx, ty);
-      const ImageKey key = KeyOf(tx, ty, display, zoom);
-      if (tile.image == key) continue;
-      ComposeTile(snapshot, GeometryOf(tx, ty, zoom, cache_), tile);
-      tile.image = key;
+      if (!render(tx, ty, tile)) continue;
       ++cache_.rendered;
       cache_.Publish(tile);
       Notify();
     }
+  return true;
+}
+
+bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) {
+  RenderSnapshot& snapshot = *display.snapshot;
+  const float zoom = display.view.zoom;
+  const bool complete = RenderTiles(display, range, [&](int tx, int ty, Tile& tile) {
+    const ImageKey key = KeyOf(tx, ty, display, zoom);
+    if (tile.image == key) return false;
+    ComposeTile(snapshot, GeometryOf(tx, ty, zoom, cache_), tile);
+    tile.image = key;
+    return true;
+  });
+  if (!complete) return false;
   // The selection outline maps are refreshed here once the selection exists.
   return Split(display, range, false, true);
 }
@@ -127,22 +137,18 @@ bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) 
 bool CanvasRenderer::Full(DisplayState& display, const TileRange& range) {
   RenderSnapshot& snapshot = *display.snapshot;
   const float zoom = display.view.zoom;
-  for (int ty = range.firstY; ty <= range.lastY; ++ty)
-    for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-      if (display.gate.StopWanted()) return false;
-      Tile& tile = cache_.At(tx, ty);
-      const ImageKey key = KeyOf(tx, ty, display, zoom);
-      const SplitKey split = SplitKeyOf(tx, ty);
-      if (tile.image == key && tile.split == split) continue;
-      const TileGeometry geometry = GeometryOf(tx, ty, zoom, cache_);
-      ComposeTile(snapshot, geometry, tile);
-      BuildSplit(snapshot, geometry, tile, false);
-      tile.image = key;
-      tile.split = split;
-      ++cache_.rendered;
-      cache_.Publish(tile);
-      Notify();
-    }
+  const bool complete = RenderTiles(display, range, [&](int tx, int ty, Tile& tile) {
+    const ImageKey key = KeyOf(tx, ty, display, zoom);
+    const SplitKey split = SplitKeyOf(tx, ty);
+    if (tile.image == key && tile.split == split) return false;
+    const TileGeometry geometry = GeometryOf(tx, ty, zoom, cache_);
+    ComposeTile(snapshot, geometry, tile);
+    BuildSplit(snapshot, geometry, tile, false);
+    tile.image = key;
+    tile.split = split;
+    return true;
+  });
+  if (!complete) return false;
   display.splitUnfinished = false;
   return true;
 }
@@ -150,20 +156,14 @@ bool CanvasRenderer::Full(DisplayState& display, const TileRange& range) {
 bool CanvasRenderer::Preview(DisplayState& display, const TileRange& range, bool everyTile, bool& any) {
   RenderSnapshot& snapshot = *display.snapshot;
   const float zoom = display.view.zoom;
-  for (int ty = range.firstY; ty <= range.lastY; ++ty)
-    for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-      if (display.gate.StopWanted()) return false;
-      Tile& tile = cache_.At(tx, ty);
-      const ImageKey key = KeyOf(tx, ty, display, zoom);
-      if (!everyTile && tile.image == key) continue;
-      RecomposeTile(snapshot, GeometryOf(tx, ty, zoom, cache_), tile);
-      tile.image = key;
-      ++cache_.rendered;
-      any = true;
-      cache_.Publish(tile);
-      Notify();
-    }
-  return true;
+  return RenderTiles(display, range, [&](int tx, int ty, Tile& tile) {
+    const ImageKey key = KeyOf(tx, ty, display, zoom);
+    if (!everyTile && tile.image == key) return false;
+    RecomposeTile(snapshot, GeometryOf(tx, ty, zoom, cache_), tile);
+    tile.image = key;
+    any = true;
+    return true;
+  });
 }
 
 bool CanvasRenderer::Split(DisplayState& display, const TileRange& range, bool currentBelow, bool stopOnPause) {

@@ -53,6 +53,10 @@ class CanvasRenderer {
  private:
   // Serves one request code, inside a pass; false when a pause cut it short.
   bool Serve(DisplayState& display, int code);
+  // Walks the visible tiles, giving up (false) as soon as a pause is wanted;
+  // a tile that render(tx, ty, tile) rendered is published and announced.
+  template <typename Render>
+  bool RenderTiles(DisplayState& display, const TileRange& range, Render render);
   bool Incremental(DisplayState& display, const TileRange& range);
   bool Full(DisplayState& display, const TileRange& range);
   bool Preview(DisplayState& display, const TileRange& range, bool everyTile, bool& any);
