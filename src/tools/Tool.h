@@ -1,26 +1,57 @@
 #pragma once
-// One tool of the canvas (or a family of tools sharing one object): the
-// ToolHost hands it the input of the active view while it is the current
-// tool. Every entry does nothing unless a tool overrides it.
+// One tool of the canvas (or a family of tools sharing one object). The
+// ToolHost decides from its busy flag which entry a pointer or key event
+// reaches; the tool answers whether its gesture goes on. Every entry does
+// nothing unless a tool overrides it.
 #include "tools/OverlayPainter.h"
 #include "tools/ToolInput.h"
 
 namespace lumaro {
 
+class ImageDocument;
+struct ToolOptions;
+
 class Tool {
  public:
   virtual ~Tool() = default;
 
-  virtual void Press(const ToolInput& input) { (void)input; }
+  // A press while no gesture runs. True when a gesture began (the host is
+  // busy until the tool ends it).
+  virtual bool Press(const ToolInput& input) { (void)input; return false; }
+  // A press while this tool's gesture runs (an open frame, text editing).
+  // True while the gesture goes on.
+  virtual bool PressWhileBusy(const ToolInput& input) { (void)input; return true; }
+  // A move while the gesture runs.
   virtual void Move(const ToolInput& input) { (void)input; }
-  virtual void Release(const ToolInput& input) { (void)input; }
-  virtual void DoubleClick(const ToolInput& input) { (void)input; }
-  virtual void KeyDown(const ToolKey& key) { (void)key; }
+  // A move while no gesture runs.
+  virtual void Hover(const ToolInput& input) { (void)input; }
+  // The release while the gesture runs. True while the gesture goes on
+  // (gestures that end with a key, a double-click or a command).
+  virtual bool Release(const ToolInput& input) { (void)input; return false; }
+  // A double-click while the gesture runs. True while it goes on.
+  virtual bool DoubleClick(const ToolInput& input) { (void)input; return true; }
+  // A key going down; true when the tool took it (the host's own key rules
+  // are then skipped). busy tells whether a gesture runs.
+  virtual bool KeyDown(const ToolKey& key, bool busy) { (void)key, (void)busy; return false; }
   virtual void KeyUp(const ToolKey& key) { (void)key; }
-  virtual void Character(const ToolKey& key) { (void)key; }
-  // The view lost the mouse grab the gesture held.
-  virtual void CaptureLost() {}
-  // Called after the view has repainted.
+  // A character other than Esc; true when the tool took it.
+  virtual bool Character(const ToolKey& key) { (void)key; return false; }
+  // Esc typed while the gesture runs. True while it goes on.
+  virtual bool Escape() { return true; }
+  // The view lost the mouse grab while the gesture runs. True while it goes on.
+  virtual bool CaptureLost() { return false; }
+  // The options bar's settings for this tool.
+  virtual void ApplyOptions(const ToolOptions& options) { (void)options; }
+  // Another tool's options are being applied (this one stops being current).
+  virtual void OtherToolApplied() {}
+  // The tool stops being current (called before the switch).
+  virtual void Deselect() {}
+  // The active document changed (null: none is left). busy tells whether
+  // this tool's gesture runs; the answer is whether it still does.
+  virtual bool ActiveDocumentChanged(ImageDocument* document, bool busy) { (void)document; return busy; }
+  // A document is closing: forget what belongs to it.
+  virtual void DocumentClosing(ImageDocument* document) { (void)document; }
+  // Called after the view has repainted, for the current tool.
   virtual void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) { (void)painter, (void)view; }
   // Layers dragged between documents.
   virtual void DragEnter(const ToolInput& input) { (void)input; }

@@ -1,34 +1,33 @@
 #include "tools/ToolHost.h"
 
-namespace lumaro {
+#include "platform/MessagePrompt.h"
+#include "platform/MonotonicClock.h"
+#include "tools/BrushSizeKeys.h"
+#include "tools/CanvasViewControl.h"
+#include "tools/ToolFrame.h"
+#include "tools/ToolPanels.h"
 
-ToolHost::ToolHost() = default;
+namespace lumaro {
+namespace {
+
+ToolFrame& NoFrame() {
+  static ToolFrame none;
+  return none;
+}
+
+bool IsArrowKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+constexpr int kEscape = 27;
+
+}  // namespace
+
+ToolHost::ToolHost() : clock_(MonotonicMilliseconds) {}
 ToolHost::~ToolHost() = default;
 
-void ToolHost::EnqueueFiles(const QStringList& paths) {
-  for (const QString& path : paths) queue_.push_back(path);
-  if (queue_.empty()) return;
-  mode = kFileQueueMode;
-  busy.store(1);
-}
-
-QString ToolHost::TakeNextFile() {
-  if (queue_.empty()) {
-    EndFileQueue();
-    return {};
-  }
-  QString next = queue_.front();
-  queue_.pop_front();
-  return next;
-}
-
-void ToolHost::EndFileQueue() {
-  queue_.clear();
-  if (mode == kFileQueueMode) {
-    mode = 0;
-    busy.store(0);
-  }
-}
+void ToolHost::SetFrame(ToolFrame* frame) { frame_ = frame; }
+ToolFrame& ToolHost::Frame() const { return frame_ ? *frame_ : NoFrame(); }
 
 // ---- tools ----------------------------------------------------------------------
 
@@ -46,56 +45,368 @@ Tool* ToolHost::ToolFor(int id) const {
   return found == toolById_.end() ? nullptr : found->second;
 }
 
+int ToolHost::SelectTool(int id) {
+  if (id == paletteTool_ && CurrentTool() == id) return 1;
+  if (IsBusy()) return 0;
+  const int old = CurrentTool();
+  if (Tool* tool = ToolFor(old)) tool->Deselect();
+  currentTool.store(id);
+  pairs_.ToolChanged(old, id);
+  paletteTool_ = id;
+  ToolFrame& frame = Frame();
+  frame.ShowToolPanels(id);
+  frame.RedrawMainWindow();
+  ApplyToolOptions(id);
+  InstallCursor();
+  frame.ShowPaletteTool(id);
+  if (const ToolDescription* description = DescribeTool(id)) frame.ShowToolHint(QString::fromUtf8(description->hint));
+  if (activeView_) activeView_->TakeFocus();
+  return 1;
+}
+
+bool ToolHost::ChooseToolByLetter(char letter) {
+  const ToolPairMemory before = pairs_;
+  const int id = pairs_.ToolForLetter(letter);
+  if (id == 0) return false;
+  if (SelectTool(id) == 0) pairs_ = before;
+  return true;
+}
+
+// ---- options --------------------------------------------------------------------
+
+void ToolHost::ApplyToolOptions(int id) {
+  if (IsBusy() && CurrentTool() != kTextTool) {
+    ShowInternalError(1065);
+    return;
+  }
+  Tool* target = ToolFor(id);
+  for (const auto& tool : tools_)
+    if (tool.get() != target) tool->OtherToolApplied();
+  if (target) target->ApplyOptions(options_);
+  InstallCursor();
+}
+
+void ToolHost::StepBrushSize(bool larger) {
+  if ((PanelsOfTool(CurrentTool()) & kBrushPanel) == 0) return;
+  options_.brushDiameter = BrushSizeAfterKey(options_.brushDiameter, larger);
+  Frame().RefreshToolOptions();
+  OptionsEdited();
+}
+
+void ToolHost::PressModeKey(int number) {
+  if (IsBusy() || number < 1 || number > 5) return;
+  const int tool = CurrentTool();
+  if (IsSelectionModeTool(tool) && number <= 4) {
+    options_.selectionMode = static_cast<SelectionMode>(number - 1);
+  } else if (tool == kPenTool) {
+    options_.penMode = number - 1;
+  } else {
+    return;
+  }
+  Frame().RefreshToolOptions();
+  OptionsEdited();
+}
+
+// ---- colours --------------------------------------------------------------------
+
+void ToolHost::SetColors(uint32_t foreground, uint32_t background) {
+  foreground_ = foreground & 0xFFFFFF;
+  background_ = background & 0xFFFFFF;
+  options_.textColour = foreground_;
+  options_.penColour = foreground_;
+  Frame().ColoursChanged(foreground_, background_);
+  Frame().RefreshToolOptions();
+}
+
+void ToolHost::ChooseForeground() {
+  if (const auto colour = Frame().ChooseColour(foreground_)) SetColors(*colour, background_);
+}
+
+void ToolHost::ChooseBackground() {
+  if (const auto colour = Frame().ChooseColour(background_)) SetColors(foreground_, *colour);
+}
+
+// ---- documents ------------------------------------------------------------------
+
+void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view) {
+  const bool changed = document != activeDocument_;
+  activeDocument_ = document;
+  activeView_ = document ? view : nullptr;
+  if (!changed) return;
+  clickGuard_ = true;
+  documentChangedAt_ = clock_();
+  installedCursorTool_ = 0;
+  sourceCursorShown_ = false;
+  brushCursorSize_ = 0;
+  const bool wasBusy = IsBusy() && CurrentTool() != kFileQueueMode;
+  bool stillBusy = wasBusy;
+  for (const auto& tool : tools_) {
+    const bool owns = tool.get() == Current();
+    const bool answer = tool->ActiveDocumentChanged(document, owns && wasBusy);
+    if (owns) stillBusy = answer;
+  }
+  if (document == nullptr && wasBusy && !stillBusy) {
+    if (temporary.load()) temporary.store(0);
+    busy.store(0);
+    if (CurrentTool() == kFreeTransformMode) LeaveMode();
+  }
+  if (document) InstallCursor();
+}
+
+void ToolHost::DocumentClosing(ImageDocument* document) {
+  for (const auto& tool : tools_) tool->DocumentClosing(document);
+}
+
+bool ToolHost::ClickGuardDrops() {
+  if (!clickGuard_) return false;
+  clickGuard_ = false;
+  return clock_() - documentChangedAt_ <= kClickGuardMs;
+}
+
+// ---- pointer --------------------------------------------------------------------
+
 void ToolHost::OnToolMouseDown(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->Press(input);
+  if (ClickGuardDrops()) return;
+  if (activeDocument_ == nullptr) return;
+  if (!IsBusy()) {
+    if (input.Has(kInputSpace)) {
+      Tool* hand = ToolFor(kHandTool);
+      temporary.store(1);
+      temporaryTool = kHandTool;
+      busy.store(1);
+      InstallCursor();
+      if (hand && !hand->Press(input)) {
+        busy.store(0);
+        temporary.store(0);
+      }
+      return;
+    }
+    if (input.Has(kInputCtrl)) {
+      temporary.store(1);
+      temporaryTool = kMoveTool;
+      InstallCursor();
+      if (Tool* move = ToolFor(kMoveTool)) {
+        busy.store(1);
+        move->Press(input);
+      }
+      busy.store(0);
+      temporary.store(0);
+      InstallCursor();
+      return;
+    }
+    temporary.store(0);
+  }
+  Tool* tool = Current();
+  if (!tool) return;
+  if (IsBusy())
+    busy.store(tool->PressWhileBusy(input) ? 1 : 0);
+  else
+    busy.store(tool->Press(input) ? 1 : 0);
 }
 
 void ToolHost::OnToolMouseMove(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->Move(input);
+  if (temporary.load()) {
+    if (temporaryTool == kHandTool && IsBusy())
+      if (Tool* hand = ToolFor(kHandTool)) hand->Move(input);
+    return;
+  }
+  Tool* tool = Current();
+  if (IsBusy()) {
+    if (tool) tool->Move(input);
+    return;
+  }
+  const int current = CurrentTool();
+  if ((current == kCloneStampTool || current == kHealingBrushTool) && !input.Has(kInputSpace) &&
+      !input.Has(kInputCtrl))
+    InstallCursor(input.Has(kInputAlt));
+  if (tool) tool->Hover(input);
 }
 
 void ToolHost::OnToolMouseUp(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->Release(input);
+  if (temporary.load()) {
+    if (temporaryTool == kHandTool && IsBusy())
+      if (Tool* hand = ToolFor(kHandTool)) hand->Release(input);
+    busy.store(0);
+    temporary.store(0);
+    installedCursorTool_ = 0;
+    InstallCursor();
+    return;
+  }
+  if (!IsBusy()) return;
+  Tool* tool = Current();
+  busy.store(tool && tool->Release(input) ? 1 : 0);
 }
 
 void ToolHost::OnToolDoubleClick(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->DoubleClick(input);
+  if (!IsBusy() || temporary.load()) return;
+  if (Tool* tool = Current()) busy.store(tool->DoubleClick(input) ? 1 : 0);
 }
 
+void ToolHost::OnToolCaptureLost() {
+  if (temporary.load()) {
+    if (temporaryTool == kHandTool && IsBusy())
+      if (Tool* hand = ToolFor(kHandTool)) hand->CaptureLost();
+    busy.store(0);
+    temporary.store(0);
+    installedCursorTool_ = 0;
+    InstallCursor();
+    return;
+  }
+  if (!IsBusy() || CurrentTool() == kFileQueueMode) return;
+  Tool* tool = Current();
+  busy.store(tool && tool->CaptureLost() ? 1 : 0);
+}
+
+// ---- keys -----------------------------------------------------------------------
+
 void ToolHost::OnToolKeyDown(const ToolKey& key) {
-  if (Tool* tool = Current()) tool->KeyDown(key);
+  const bool wasBusy = IsBusy();
+  if (Tool* tool = Current(); tool && !temporary.load()) {
+    if (tool->KeyDown(key, wasBusy)) return;
+  }
+  keyPreview = 0;
+  if (!IsBusy()) {
+    if (key.key == Qt::Key_Space || key.Holds(kInputSpace)) {
+      keyPreview = 1;
+      temporary.store(1);
+      temporaryTool = kHandTool;
+      InstallCursor();
+      temporary.store(0);
+      installedCursorTool_ = kHandTool;
+    } else if (key.key == Qt::Key_Control || key.Holds(kInputCtrl)) {
+      keyPreview = 1;
+      temporary.store(1);
+      temporaryTool = kMoveTool;
+      InstallCursor();
+      temporary.store(0);
+      installedCursorTool_ = kMoveTool;
+    }
+  }
+  (void)IsArrowKey;  // the selection nudge comes with the selection mask
 }
 
 void ToolHost::OnToolKeyUp(const ToolKey& key) {
   if (Tool* tool = Current()) tool->KeyUp(key);
+  if (keyPreview) {
+    keyPreview = 0;
+    installedCursorTool_ = 0;
+    InstallCursor();
+  }
 }
 
 void ToolHost::OnToolChar(const ToolKey& key) {
-  if (Tool* tool = Current()) tool->Character(key);
+  Tool* tool = Current();
+  if (key.key != kEscape) {
+    if (tool) tool->Character(key);
+    return;
+  }
+  if (tool && tool->Character(key)) return;
+  if (!IsBusy() || temporary.load()) return;
+  if (CurrentTool() == kFileQueueMode) {
+    EndFileQueue();
+    return;
+  }
+  if (tool) busy.store(tool->Escape() ? 1 : 0);
 }
 
-void ToolHost::OnToolCaptureLost() {
-  if (Tool* tool = Current()) tool->CaptureLost();
-}
+// ---- overlay and drag -----------------------------------------------------------
 
 void ToolHost::DrawToolOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) {
   if (Tool* tool = Current()) tool->DrawOverlay(painter, view);
+  InstallCursor();
 }
 
 void ToolHost::OnToolDragEnter(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->DragEnter(input);
+  if (Tool* tool = ToolFor(kMoveTool)) tool->DragEnter(input);
 }
 
 void ToolHost::OnToolDragOver(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->DragOver(input);
+  if (Tool* tool = ToolFor(kMoveTool)) tool->DragOver(input);
 }
 
 void ToolHost::OnToolDragLeave(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->DragLeave(input);
+  if (Tool* tool = ToolFor(kMoveTool)) tool->DragLeave(input);
 }
 
 void ToolHost::OnToolDrop(const ToolInput& input) {
-  if (Tool* tool = Current()) tool->Drop(input);
+  if (Tool* tool = ToolFor(kMoveTool)) tool->Drop(input);
+}
+
+// ---- cursors --------------------------------------------------------------------
+
+void ToolHost::InstallCursor(bool altHeld) {
+  if (activeDocument_ == nullptr || activeView_ == nullptr) return;
+  int tool = CurrentTool();
+  if (temporary.load() && (temporaryTool == kHandTool || temporaryTool == kMoveTool)) {
+    tool = temporaryTool;
+    if (installedCursorTool_ == tool) return;
+    installedCursorTool_ = tool;
+    sourceCursorShown_ = false;
+    brushCursorSize_ = 0;
+    activeView_->InstallCursor(CursorKindOfTool(tool), nullptr);
+    return;
+  }
+  const bool source = altHeld && (tool == kCloneStampTool || tool == kHealingBrushTool);
+  const ToolCursorKind kind = CursorKindOfTool(tool);
+  if (source) {
+    if (sourceCursorShown_ && installedCursorTool_ == tool) return;
+    sourceCursorShown_ = true;
+    installedCursorTool_ = tool;
+    brushCursorSize_ = 0;
+    activeView_->InstallCursor(ToolCursorKind::CloneSource, nullptr);
+    return;
+  }
+  if (kind == ToolCursorKind::Brush) {
+    const int size = BrushCursorSize(options_.brushDiameter, activeView_->Geometry().zoom);
+    if (installedCursorTool_ == tool && brushCursorSize_ == size && !sourceCursorShown_) return;
+    installedCursorTool_ = tool;
+    sourceCursorShown_ = false;
+    brushCursorSize_ = size;
+    const BrushCursorMask mask = BuildBrushCursorMask(size);
+    activeView_->InstallCursor(kind, &mask);
+    return;
+  }
+  if (installedCursorTool_ == tool && !sourceCursorShown_) return;
+  installedCursorTool_ = tool;
+  sourceCursorShown_ = false;
+  brushCursorSize_ = 0;
+  activeView_->InstallCursor(kind, nullptr);
+}
+
+// ---- the file queue mode --------------------------------------------------------
+
+void ToolHost::EnterMode(int mode) {
+  toolBeforeMode = CurrentTool();
+  currentTool.store(mode);
+  busy.store(1);
+}
+
+void ToolHost::LeaveMode() {
+  currentTool.store(toolBeforeMode);
+  busy.store(0);
+  installedCursorTool_ = 0;
+  InstallCursor();
+}
+
+void ToolHost::EnqueueFiles(const QStringList& paths) {
+  for (const QString& path : paths) queue_.push_back(path);
+  if (queue_.empty() || CurrentTool() == kFileQueueMode) return;
+  EnterMode(kFileQueueMode);
+}
+
+QString ToolHost::TakeNextFile() {
+  if (queue_.empty()) {
+    EndFileQueue();
+    return {};
+  }
+  QString next = queue_.front();
+  queue_.pop_front();
+  return next;
+}
+
+void ToolHost::EndFileQueue() {
+  queue_.clear();
+  if (CurrentTool() == kFileQueueMode) LeaveMode();
 }
 
 }  // namespace lumaro

@@ -1,28 +1,42 @@
 #pragma once
-// The application-wide owner of the current tool and its busy flag. It hands
-// every input of the active canvas view to the tool registered under the
-// current tool's number, keeps the batch-open queue (the file queue mode) and
-// hears of documents that open and close.
+// The application-wide owner of the current tool. It knows whether a gesture
+// runs (the busy flag), hands every input of the active canvas view to the
+// tool registered under the current tool's number, takes over presses for
+// the temporary hand (Space) and move (Ctrl) tools, keeps the options-bar
+// settings, the foreground and background colours, the letters that choose
+// tools, the cursors and the batch-open queue (the file queue mode).
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "tools/Tool.h"
+#include "tools/ToolCursor.h"
 #include "tools/ToolId.h"
+#include "tools/ToolOptions.h"
+#include "tools/ToolPairMemory.h"
 
 namespace lumaro {
 
+class CanvasViewControl;
 class ImageDocument;
+class ToolFrame;
 
 // The command that opens the next queued file.
 constexpr int kOpenNextQueuedCommand = 1095;
 // How often the queue is stepped.
 constexpr int kFileQueuePeriodMs = 50;
+// A press this soon after the active document changed is dropped.
+constexpr int64_t kClickGuardMs = 50;
+
+inline constexpr uint32_t kBlack = 0x000000;
+inline constexpr uint32_t kWhite = 0xFFFFFF;
 
 class ToolHost {
  public:
@@ -31,22 +45,11 @@ class ToolHost {
   ToolHost(const ToolHost&) = delete;
   ToolHost& operator=(const ToolHost&) = delete;
 
-  bool IsBusy() const { return busy.load() != 0; }
-  bool FileQueueBusy() const { return busy.load() != 0 && mode == kFileQueueMode; }
-
-  // Appends paths to the batch-open queue and enters the file queue mode.
-  void EnqueueFiles(const QStringList& paths);
-  // The next queued path; empty (and the mode ends) when none is left.
-  QString TakeNextFile();
-  bool HasQueuedFiles() const { return !queue_.empty(); }
-  // Ends the mode and drops what is still queued.
-  void EndFileQueue();
-
-  // Per-document hooks (the tools fill them in).
-  void ResetDocumentState() {}
-  void DocumentReady(ImageDocument* document) { (void)document; }
-  void DocumentToolsEnd(ImageDocument* document) { (void)document; }
-  void DocumentClosing(ImageDocument* document) { (void)document; }
+  // The window side (palette, options bar, hints); none until it is set.
+  void SetFrame(ToolFrame* frame);
+  ToolFrame& Frame() const;
+  // The clock of the click guard (tests set their own).
+  void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
   // The host keeps the tool and serves the given numbers with it (one object
   // may serve a family of tools). A number registered again is served by the
@@ -57,8 +60,54 @@ class ToolHost {
   // The tool serving a number; null when none does.
   Tool* ToolFor(int id) const;
 
-  // --- Input from the active canvas view, called on the user-interface
-  // thread while its document takes input. Each goes to the current tool. ---
+  bool IsBusy() const { return busy.load() != 0; }
+  int CurrentTool() const { return currentTool.load(); }
+  // The tool the palette shows (the current tool but for the modes).
+  int PaletteTool() const { return paletteTool_; }
+
+  // --- Choosing tools ---
+  // Makes id current: 1 when switched, 0 when refused (a gesture runs).
+  // Choosing the palette's current tool again does nothing (and gives 1).
+  int SelectTool(int id);
+  // A single-letter shortcut (upper or lower case), the pair letters
+  // alternating; false when the letter chooses no tool.
+  bool ChooseToolByLetter(char letter);
+  const ToolPairMemory& PairMemory() const { return pairs_; }
+
+  // --- Options ---
+  ToolOptions& Options() { return options_; }
+  const ToolOptions& Options() const { return options_; }
+  // Loads the options into the tool serving id (after every change of the bar).
+  void ApplyToolOptions(int id);
+  // The bar changed a setting of the current tool.
+  void OptionsEdited() { ApplyToolOptions(CurrentTool()); }
+  // "[" (smaller) and "]" (larger) while the brush panel shows.
+  void StepBrushSize(bool larger);
+  // Alt+1..5: the selection mode of a selection tool, the pen's mode.
+  void PressModeKey(int number);
+
+  // --- Colours (0x00BBGGRR) ---
+  uint32_t Foreground() const { return foreground_; }
+  uint32_t Background() const { return background_; }
+  void SetColors(uint32_t foreground, uint32_t background);
+  void ResetColors() { SetColors(kBlack, kWhite); }     // D
+  void SwapColors() { SetColors(background_, foreground_); }  // X
+  // A click on a swatch: the colour dialog, the chosen colour taken.
+  void ChooseForeground();
+  void ChooseBackground();
+
+  // --- The active document and view ---
+  // The active view changed (null: no document is left). Sets the click guard.
+  void AttachDocument(ImageDocument* document, CanvasViewControl* view = nullptr);
+  ImageDocument* ActiveDocument() const { return activeDocument_; }
+  CanvasViewControl* ActiveView() const { return activeView_; }
+  // Per-document hooks.
+  void ResetDocumentState() {}
+  void DocumentReady(ImageDocument* document) { (void)document; }
+  void DocumentToolsEnd(ImageDocument* document) { (void)document; }
+  void DocumentClosing(ImageDocument* document);
+
+  // --- Input from the active canvas view, on the user-interface thread ---
   void OnToolMouseDown(const ToolInput& input);
   void OnToolMouseMove(const ToolInput& input);
   void OnToolMouseUp(const ToolInput& input);
@@ -67,24 +116,63 @@ class ToolHost {
   void OnToolKeyUp(const ToolKey& key);
   void OnToolChar(const ToolKey& key);
   void OnToolCaptureLost();
-  // Draws the tool overlay after the view has repainted.
+  // Draws the tool overlay after the view has repainted and reinstalls the
+  // current tool's cursor.
   void DrawToolOverlay(OverlayPainter& painter, const CanvasViewGeometry& view);
-  // Layers dragged between documents with the move tool. A leave has no point.
+  // Layers dragged between documents with the move tool.
   void OnToolDragEnter(const ToolInput& input);
   void OnToolDragOver(const ToolInput& input);
   void OnToolDragLeave(const ToolInput& input);
   void OnToolDrop(const ToolInput& input);
-  // The active document changed (null: none).
-  void AttachDocument(ImageDocument* document) { activeDocument = document; }
 
-  ImageDocument* activeDocument = nullptr;
+  // --- Cursors ---
+  // Installs the cursor of the current tool on the active view (the brush
+  // circle rebuilt for the brush size and zoom; the source cursor of the
+  // clone stamp and healing brush while Alt is held).
+  void InstallCursor(bool altHeld = false);
+  // The size of the brush circle now installed (0: none).
+  int BrushCursorSizeShown() const { return brushCursorSize_; }
+
+  // --- The file queue mode ---
+  // Appends paths to the batch-open queue and enters the mode.
+  void EnqueueFiles(const QStringList& paths);
+  // The next queued path; empty (and the mode ends) when none is left.
+  QString TakeNextFile();
+  bool HasQueuedFiles() const { return !queue_.empty(); }
+  // Ends the mode and drops what is still queued.
+  void EndFileQueue();
+  bool FileQueueBusy() const { return IsBusy() && CurrentTool() == kFileQueueMode; }
+
+  // Read by the worker loops without locks.
   std::atomic<int> busy{0};
-  int mode = 0;
-  int currentTool = 0;
+  std::atomic<int> currentTool{kHandTool};
+  std::atomic<int> temporary{0};
+  std::atomic<int> animatedOutline{1};
+  int temporaryTool = kHandTool;
+  int keyPreview = 0;
+  // The tool that was current when a mode (free transform, file queue) began.
+  int toolBeforeMode = kHandTool;
 
  private:
-  Tool* Current() const { return ToolFor(currentTool); }
+  Tool* Current() const { return ToolFor(CurrentTool()); }
+  void EnterMode(int mode);
+  void LeaveMode();
+  bool ClickGuardDrops();
 
+  ToolFrame* frame_ = nullptr;
+  std::function<int64_t()> clock_;
+  ImageDocument* activeDocument_ = nullptr;
+  CanvasViewControl* activeView_ = nullptr;
+  bool clickGuard_ = false;
+  int64_t documentChangedAt_ = 0;
+  int paletteTool_ = kHandTool;
+  ToolPairMemory pairs_;
+  ToolOptions options_;
+  uint32_t foreground_ = kBlack;
+  uint32_t background_ = kWhite;
+  int installedCursorTool_ = 0;
+  bool sourceCursorShown_ = false;
+  int brushCursorSize_ = 0;
   std::deque<QString> queue_;
   std::vector<std::unique_ptr<Tool>> tools_;
   std::unordered_map<int, Tool*> toolById_;

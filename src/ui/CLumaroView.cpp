@@ -22,6 +22,7 @@
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
 #include "ui/QtOverlayPainter.h"
+#include "ui/ToolCursorPictures.h"
 
 namespace lumaro {
 namespace {
@@ -29,12 +30,18 @@ namespace {
 const QColor kGrey(kOutsideGrey, kOutsideGrey, kOutsideGrey);
 
 // The tools' pointer flags.
-int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+int ModifierFlags(Qt::KeyboardModifiers modifiers) {
   int flags = 0;
-  if (buttons & Qt::LeftButton) flags |= kInputLeftButton;
-  if (buttons & Qt::RightButton) flags |= kInputRightButton;
   if (modifiers & Qt::ShiftModifier) flags |= kInputShift;
   if (modifiers & Qt::ControlModifier) flags |= kInputCtrl;
+  if (modifiers & Qt::AltModifier) flags |= kInputAlt;
+  return flags;
+}
+
+int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  int flags = ModifierFlags(modifiers);
+  if (buttons & Qt::LeftButton) flags |= kInputLeftButton;
+  if (buttons & Qt::RightButton) flags |= kInputRightButton;
   if (buttons & Qt::MiddleButton) flags |= kInputMiddleButton;
   return flags;
 }
@@ -94,16 +101,22 @@ CanvasViewGeometry CLumaroView::Geometry() const {
 
 ToolInput CLumaroView::InputAt(QPoint at, int flags) const { return ToolInput{flags, {at.x(), at.y()}, Geometry()}; }
 
+int CLumaroView::MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const {
+  return MouseFlags(buttons, modifiers) | (spaceHeld_ ? kInputSpace : 0);
+}
+
 ToolInput CLumaroView::InputOf(const QMouseEvent* event) const {
-  return InputAt(event->position().toPoint(), MouseFlags(event->buttons(), event->modifiers()));
+  return InputAt(event->position().toPoint(), MouseFlagsOf(event->buttons(), event->modifiers()));
 }
 
 ToolInput CLumaroView::InputOf(const QDropEvent* event) const {
-  return InputAt(event->position().toPoint(), MouseFlags(event->buttons(), event->modifiers()));
+  return InputAt(event->position().toPoint(), MouseFlagsOf(event->buttons(), event->modifiers()));
 }
 
 ToolKey CLumaroView::KeyInput(int key, const QKeyEvent* event) const {
-  return ToolKey{key, event->isAutoRepeat() ? 1 : 0, KeyFlags(event), Geometry()};
+  ToolKey input{key, event->isAutoRepeat() ? 1 : 0, KeyFlags(event), Geometry()};
+  input.held = ModifierFlags(event->modifiers()) | (spaceHeld_ ? kInputSpace : 0);
+  return input;
 }
 
 bool CLumaroView::IsActiveView() const {
@@ -209,7 +222,7 @@ void CLumaroView::scrollContentsBy(int dx, int dy) {
 void CLumaroView::Activate() {
   document_.active.store(1);
   if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetTarget(&document_.display);
-  workspace_.toolHost.AttachDocument(&document_);
+  workspace_.toolHost.AttachDocument(&document_, this);
   workspace_.activeDocument = &document_;
   UpdateGeometry();
   if (document_.HasImage() == 1) ShowZoomText();
@@ -224,6 +237,65 @@ void CLumaroView::Deactivate() {
 }
 
 void CLumaroView::TilesArrived() { viewport()->update(); }
+
+// ---- what the tools drive ------------------------------------------------------
+
+void CLumaroView::ZoomStepAt(PixelPoint client, bool in) {
+  if (document_.HasImage() != 1) return;
+  DisplayState& display = document_.display;
+  const float before = display.zoom;
+  // The document point under the pointer stays under it.
+  const double pointX = (client.x - display.imageRect.left) / double(before) + display.visibleRect.left;
+  const double pointY = (client.y - display.imageRect.top) / double(before) + display.visibleRect.top;
+  const float after = ClampZoom(in ? before * 1.1f : before * 0.9090909f);
+  ApplyZoom(after, false);
+  horizontalScrollBar()->setValue(int(std::lround(pointX * after)) - client.x);
+  verticalScrollBar()->setValue(int(std::lround(pointY * after)) - client.y);
+  UpdateGeometry();
+  viewport()->update();
+}
+
+void CLumaroView::ScrollTo(int x, int y) {
+  horizontalScrollBar()->setValue(x);
+  verticalScrollBar()->setValue(y);
+}
+
+uint32_t CLumaroView::ScreenColour(PixelPoint client, int size) const {
+  const int half = std::max(0, size / 2);
+  const QRect wanted(client.x - half, client.y - half, 2 * half + 1, 2 * half + 1);
+  const QRect area = wanted & viewport()->rect();
+  if (area.isEmpty()) return (kOutsideGrey << 16) | (kOutsideGrey << 8) | kOutsideGrey;
+  // What the view shows there, painted anew into an image of screen pixels.
+  const QImage shown = viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal ratio = shown.devicePixelRatio();
+  uint64_t red = 0, green = 0, blue = 0, count = 0;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) {
+      const int px = std::min(shown.width() - 1, int(x * ratio));
+      const int py = std::min(shown.height() - 1, int(y * ratio));
+      const QRgb pixel = shown.pixel(px, py);
+      red += qRed(pixel);
+      green += qGreen(pixel);
+      blue += qBlue(pixel);
+      ++count;
+    }
+  return uint32_t(red / count) | uint32_t(green / count) << 8 | uint32_t(blue / count) << 16;
+}
+
+void CLumaroView::InstallCursor(ToolCursorKind kind, const BrushCursorMask* brush) {
+  viewport()->setCursor(brush ? MakeBrushCursor(*brush) : MakeToolCursor(kind, devicePixelRatioF()));
+}
+
+void CLumaroView::Redraw() { viewport()->update(); }
+
+void CLumaroView::TakeFocus() { setFocus(Qt::OtherFocusReason); }
+
+void CLumaroView::Capture(bool on) {
+  if (on)
+    viewport()->grabMouse();
+  else if (QWidget::mouseGrabber() == viewport())
+    viewport()->releaseMouse();
+}
 
 // ---- painting ------------------------------------------------------------------
 
@@ -435,7 +507,7 @@ void CLumaroView::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) return;
   ToolHost& tools = workspace_.toolHost;
-  if (tools.IsBusy() && tools.currentTool == kPolygonLassoTool) return;
+  if (tools.IsBusy() && tools.CurrentTool() == kPolygonLassoTool) return;
   const QPoint angle = event->angleDelta();
   const int delta = angle.y() != 0 ? angle.y() : angle.x();
   if (delta == 0 || document_.HasImage() != 1) return;
@@ -463,6 +535,7 @@ void CLumaroView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CLumaroView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space) spaceHeld_ = true;
   if (!TakesInput()) return QAbstractScrollArea::keyPressEvent(event);
   workspace_.toolHost.OnToolKeyDown(KeyInput(event->key(), event));
   for (const QChar character : event->text())
@@ -470,6 +543,7 @@ void CLumaroView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) spaceHeld_ = false;
   if (!TakesInput()) return QAbstractScrollArea::keyReleaseEvent(event);
   workspace_.toolHost.OnToolKeyUp(KeyInput(event->key(), event));
 }
@@ -477,8 +551,8 @@ void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
 void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {
   ToolHost& tools = workspace_.toolHost;
   // While busy only the crop, text and free transform gestures have a menu.
-  const bool busy = tools.IsBusy() && tools.currentTool != kCropTool && tools.currentTool != kTextTool &&
-                    tools.currentTool != kFreeTransformMode;
+  const int tool = tools.CurrentTool();
+  const bool busy = tools.IsBusy() && tool != kCropTool && tool != kTextTool && tool != kFreeTransformMode;
   if (!TakesInput() || busy || !menuBuilder_) return;
   QMenu menu(this);
   menuBuilder_(menu);

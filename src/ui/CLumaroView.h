@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "tools/CanvasViewControl.h"
 #include "tools/ToolInput.h"
 
 class QDropEvent;
@@ -19,7 +20,7 @@ namespace lumaro {
 class ImageDocument;
 class Workspace;
 
-class CLumaroView : public QAbstractScrollArea {
+class CLumaroView : public QAbstractScrollArea, public CanvasViewControl {
   Q_OBJECT
 
  public:
@@ -28,15 +29,25 @@ class CLumaroView : public QAbstractScrollArea {
 
   ImageDocument& Document() { return document_; }
 
-  // Zoom modes 1 actual pixels, 2 fit on screen, 3 print size; the image is centred.
-  void SetZoomMode(int mode);
+  // Zoom modes 1 actual pixels, 2 fit on screen, 3 print size; the image is
+  // centred (SetZoomMode below).
   // The zoom tool and the navigator: limited to 5%-800%.
   void SetZoom(float zoom);
   // One wheel turn: delta < 0 zooms in by 1.1, delta > 0 out by 1 / 1.1.
   void ZoomByWheel(int delta);
   float Zoom() const;
+
+  // --- CanvasViewControl: the view as the tools drive it ---
   // Where the document is shown, as the tools see it with each event.
-  CanvasViewGeometry Geometry() const;
+  CanvasViewGeometry Geometry() const override;
+  void ZoomStepAt(PixelPoint client, bool in) override;
+  void SetZoomMode(int mode) override;
+  void ScrollTo(int x, int y) override;
+  uint32_t ScreenColour(PixelPoint client, int size) const override;
+  void InstallCursor(ToolCursorKind kind, const BrushCursorMask* brush) override;
+  void Redraw() override;
+  void TakeFocus() override;
+  void Capture(bool on) override;
 
   // The view becomes the active one (renderer, tool host) or stops being it.
   void Activate();
@@ -93,6 +104,7 @@ class CLumaroView : public QAbstractScrollArea {
   bool TakesDrag(const QDropEvent* event) const;
   ToolInput InputAt(QPoint at, int flags) const;
   ToolInput InputOf(const QMouseEvent* event) const;
+  int MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
   ToolInput InputOf(const QDropEvent* event) const;
   ToolKey KeyInput(int key, const QKeyEvent* event) const;
 
@@ -102,6 +114,7 @@ class CLumaroView : public QAbstractScrollArea {
   bool announced_ = false;
   bool thumbDrag_ = false;
   bool textInput_ = false;
+  bool spaceHeld_ = false;
   std::function<void(QMenu&)> menuBuilder_;
 };
 

@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "FakeFileSystem.h"
+#include "ScriptedPrompt.h"
+#include "document/ImageDocument.h"
+#include "tools/CanvasViewControl.h"
+#include "tools/ToolFrame.h"
 #include "tools/ToolHost.h"
+#include "tools/ToolPanels.h"
+#include "workspace/Workspace.h"
 
 using namespace lumaro;
+using namespace lumaro::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -25,18 +35,50 @@ std::string Text(const char* name, const ToolKey& key) {
   return std::string(name) + " " + std::to_string(key.key) + " " + std::to_string(key.repeat);
 }
 
-// Writes down every input as "name flags image-x,image-y" (keys: "name key repeat").
+// Writes down every input as "name flags image-x,image-y" (keys: "name key
+// repeat"). A press begins a gesture; the release ends it unless the tool
+// keeps it (a frame that stays open).
 class RecordingTool : public Tool {
  public:
   explicit RecordingTool(std::vector<std::string>& log) : log_(log) {}
-  void Press(const ToolInput& input) override { log_.push_back(Text("press", input)); }
+  bool Press(const ToolInput& input) override {
+    log_.push_back(Text("press", input));
+    return true;
+  }
+  bool PressWhileBusy(const ToolInput& input) override {
+    log_.push_back(Text("busy press", input));
+    return true;
+  }
   void Move(const ToolInput& input) override { log_.push_back(Text("move", input)); }
-  void Release(const ToolInput& input) override { log_.push_back(Text("release", input)); }
-  void DoubleClick(const ToolInput& input) override { log_.push_back(Text("double", input)); }
-  void KeyDown(const ToolKey& key) override { log_.push_back(Text("down", key)); }
+  void Hover(const ToolInput& input) override { log_.push_back(Text("hover", input)); }
+  bool Release(const ToolInput& input) override {
+    log_.push_back(Text("release", input));
+    return keepsGesture;
+  }
+  bool DoubleClick(const ToolInput& input) override {
+    log_.push_back(Text("double", input));
+    return false;
+  }
+  bool KeyDown(const ToolKey& key, bool busy) override {
+    log_.push_back(Text(busy ? "busy down" : "down", key));
+    return false;
+  }
   void KeyUp(const ToolKey& key) override { log_.push_back(Text("up", key)); }
-  void Character(const ToolKey& key) override { log_.push_back(Text("char", key)); }
-  void CaptureLost() override { log_.push_back("lost"); }
+  bool Character(const ToolKey& key) override {
+    log_.push_back(Text("char", key));
+    return false;
+  }
+  bool Escape() override {
+    log_.push_back("esc");
+    return false;
+  }
+  bool CaptureLost() override {
+    log_.push_back("lost");
+    return false;
+  }
+  void ApplyOptions(const ToolOptions& options) override {
+    log_.push_back("options " + std::to_string(options.brushDiameter));
+  }
   void DragEnter(const ToolInput& input) override { log_.push_back(Text("enter", input)); }
   void DragOver(const ToolInput& input) override { log_.push_back(Text("over", input)); }
   void DragLeave(const ToolInput& input) override { log_.push_back(Text("leave", input)); }
@@ -52,6 +94,7 @@ class RecordingTool : public Tool {
     const PixelPoint corners[] = {topLeft, {bottomRight.x, topLeft.y}, bottomRight};
     painter.Polyline(corners);
   }
+  bool keepsGesture = false;
 
  private:
   std::vector<std::string>& log_;
@@ -98,94 +141,345 @@ CanvasViewGeometry ZoomedIn() {
 }
 
 ToolInput At(int flags, int x, int y) { return ToolInput{flags, {x, y}, ZoomedIn()}; }
-ToolKey Key(int key, int repeat = 0) { return ToolKey{key, repeat, 0, ZoomedIn()}; }
+ToolKey Key(int key, int repeat = 0, int held = 0) {
+  ToolKey input{key, repeat, 0, ZoomedIn()};
+  input.held = held;
+  return input;
+}
+
+// The view as the host drives it: notes the cursors installed.
+class FakeView : public CanvasViewControl {
+ public:
+  CanvasViewGeometry Geometry() const override {
+    CanvasViewGeometry view = ZoomedIn();
+    view.zoom = zoom;
+    return view;
+  }
+  void ZoomStepAt(PixelPoint, bool) override {}
+  void SetZoomMode(int) override {}
+  void ScrollTo(int, int) override {}
+  uint32_t ScreenColour(PixelPoint, int) const override { return 0; }
+  void InstallCursor(ToolCursorKind kind, const BrushCursorMask* brush) override {
+    cursors.push_back(brush ? "brush " + std::to_string(brush->size) : "kind " + std::to_string(int(kind)));
+  }
+  void Redraw() override {}
+  void TakeFocus() override { ++focused; }
+  float zoom = 4.0f;
+  std::vector<std::string> cursors;
+  int focused = 0;
+};
+
+// The window side: notes the palette, panels, hints and colours.
+class FakeFrame : public ToolFrame {
+ public:
+  void ShowPaletteTool(int id) override { palette = id; }
+  void ShowToolPanels(int id) override { panels = PanelsOfTool(id); }
+  void RefreshToolOptions() override { ++refreshed; }
+  void ShowToolHint(const QString& text) override { hint = text; }
+  void ColoursChanged(uint32_t foreground, uint32_t background) override { colours = {foreground, background}; }
+  std::optional<uint32_t> ChooseColour(uint32_t initial) override {
+    asked = initial;
+    return chosen;
+  }
+  int palette = 0;
+  unsigned panels = 0;
+  int refreshed = 0;
+  QString hint;
+  std::pair<uint32_t, uint32_t> colours{};
+  uint32_t asked = 0;
+  std::optional<uint32_t> chosen;
+};
 
 class ToolHostTest : public ::testing::Test {
  protected:
   ToolHostTest() {
+    fs.directories.insert(QStringLiteral("/scratch/"));
+    host.SetFrame(&frame);
+    host.SetClock([this] { return now; });
     host.Register(kBrushTool, std::make_unique<RecordingTool>(brush));
     host.Register({kBlurTool, kSharpenTool}, std::make_unique<RecordingTool>(blur));
+    host.Register(kHandTool, std::make_unique<RecordingTool>(hand));
+    host.AttachDocument(&document, &view);
+    now += 1000;
+    host.OnToolMouseDown(At(0, 0, 0));  // clears the click guard of the attach
+    host.OnToolMouseUp(At(0, 0, 0));
+    hand.clear();
   }
+  void Choose(int id) { ASSERT_EQ(host.SelectTool(id), 1); }
+
+  FakeFileSystem fs;
+  ScriptedPrompt prompt;
+  Workspace workspace{fs};
+  ImageDocument document{workspace};
+  FakeView view;
+  FakeFrame frame;
   ToolHost host;
+  int64_t now = 5000;
   std::vector<std::string> brush;
   std::vector<std::string> blur;
+  std::vector<std::string> hand;
 };
 
 }  // namespace
 
-TEST_F(ToolHostTest, TheCurrentToolGetsEveryInputWithTheViewGeometry) {
-  host.currentTool = kBrushTool;
+TEST_F(ToolHostTest, InputReachesTheCurrentToolByItsGestureState) {
+  Choose(kBrushTool);
+  host.OnToolMouseMove(At(kInputShift, 1, 2));              // idle: hover
   host.OnToolMouseDown(At(kInputLeftButton | kInputShift, 5, 6));
+  EXPECT_TRUE(host.IsBusy());
   host.OnToolMouseMove(At(kInputLeftButton | kInputShift, 9, 12));
-  host.OnToolMouseUp(At(kInputShift, 400, 300));
-  host.OnToolDoubleClick(At(kInputCtrl, 0, 0));
   host.OnToolKeyDown(Key(0x01000004, 1));
-  host.OnToolChar(Key(27));
+  host.OnToolMouseUp(At(kInputShift, 400, 300));
+  EXPECT_FALSE(host.IsBusy());
+  host.OnToolDoubleClick(At(kInputCtrl, 0, 0));               // idle: ignored
+  host.OnToolChar(Key(27));                                   // idle: Esc does nothing
   host.OnToolKeyUp(Key(0x01000004));
-  host.OnToolCaptureLost();
-  host.OnToolDragEnter(At(kInputLeftButton, -4, -8));
-  host.OnToolDragOver(At(kInputLeftButton, 3, 3));
-  host.OnToolDragLeave(At(0, 0, 0));
-  host.OnToolDrop(At(0, 8, 4));
-  EXPECT_THAT(brush, ElementsAre("press 5 227,177", "move 5 228,178", "release 4 325,250", "double 8 225,175",
-                                 "down 16777220 1", "char 27 0", "up 16777220 0", "lost", "enter 1 224,173",
-                                 "over 1 226,176", "leave 0 225,175", "drop 0 227,176"));
+  host.OnToolCaptureLost();                                   // idle: nothing
+  EXPECT_THAT(brush, ElementsAre("options 10", "hover 4 226,176", "press 5 227,177", "move 5 228,178",
+                                 "busy down 16777220 1", "release 4 325,250", "char 27 0", "up 16777220 0"));
   EXPECT_THAT(blur, IsEmpty());
+
+  // A gesture that stays after the release: presses go to it, and it ends by
+  // a double-click, Esc or the capture loss.
+  auto& tool = static_cast<RecordingTool&>(*host.ToolFor(kBrushTool));
+  tool.keepsGesture = true;
+  const std::function<void()> enders[] = {[&] { host.OnToolDoubleClick(At(kInputLeftButton, 0, 0)); },
+                                          [&] { host.OnToolChar(Key(27)); }, [&] { host.OnToolCaptureLost(); }};
+  for (const auto& end : enders) {
+    brush.clear();
+    host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+    host.OnToolMouseUp(At(0, 1, 1));
+    EXPECT_TRUE(host.IsBusy());
+    host.OnToolMouseDown(At(kInputLeftButton, 2, 2));
+    end();
+    EXPECT_FALSE(host.IsBusy()) << brush.back();
+    EXPECT_EQ(brush[2], "busy press 1 226,176");
+  }
 }
 
 TEST_F(ToolHostTest, OneToolServesItsFamilyAndNumbersWithoutAToolDoNothing) {
   for (const int tool : {int(kBlurTool), int(kSharpenTool)}) {
-    host.currentTool = tool;
+    Choose(tool);
     host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+    host.OnToolMouseUp(At(0, 1, 1));
   }
-  EXPECT_THAT(blur, ElementsAre("press 1 226,176", "press 1 226,176"));
+  EXPECT_THAT(blur, ElementsAre("options 10", "press 1 226,176", "release 0 226,176", "options 10", "press 1 226,176",
+                                "release 0 226,176"));
   EXPECT_EQ(host.ToolFor(kBlurTool), host.ToolFor(kSharpenTool));
 
-  // No tool: the start-up state (0), a palette tool not registered yet, and
-  // a tool taken away again.
+  // No tool: a palette tool not registered yet, and a tool taken away again.
   host.Register(kSharpenTool, nullptr);
   EXPECT_EQ(host.ToolFor(kSharpenTool), nullptr);
   EXPECT_NE(host.ToolFor(kBlurTool), nullptr);
-  for (const int tool : {0, int(kMoveTool), int(kSharpenTool)}) {
-    host.currentTool = tool;
+  blur.clear();
+  for (const int tool : {int(kMoveTool), int(kSharpenTool)}) {
+    Choose(tool);
     host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
     host.OnToolKeyDown(Key(65));
     host.OnToolCaptureLost();
     RecordingPainter painter;
     host.DrawToolOverlay(painter, ZoomedIn());
     EXPECT_THAT(painter.log, IsEmpty());
+    EXPECT_FALSE(host.IsBusy());
   }
-  EXPECT_THAT(blur, ElementsAre("press 1 226,176", "press 1 226,176"));
+  EXPECT_THAT(blur, IsEmpty());
+
+  // Without a document a press does nothing.
+  Choose(kBrushTool);
+  brush.clear();
+  host.AttachDocument(nullptr);
+  host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
   EXPECT_THAT(brush, IsEmpty());
-  EXPECT_EQ(host.IsBusy(), false);
+  EXPECT_FALSE(host.IsBusy());
 }
 
 TEST_F(ToolHostTest, TheOverlayIsDrawnByTheCurrentToolInClientPixels) {
-  host.currentTool = kBrushTool;
+  Choose(kBrushTool);
   RecordingPainter painter;
   host.DrawToolOverlay(painter, ZoomedIn());
   EXPECT_THAT(painter.log, ElementsAre("pen 2 0 1 dotted", "rect 0,0 400,300", "pen 0 255 2", "line 0,0 400,300",
                                        "polyline 0,0 400,0 400,300"));
 }
 
-TEST_F(ToolHostTest, TheFileQueueKeepsItsModeAndBusyFlag) {
-  host.currentTool = kBrushTool;
+TEST_F(ToolHostTest, ChoosingAToolShowsItsPanelsHintAndCursorAndIsRefusedWhileBusy) {
+  Choose(kEyedropperTool);
+  EXPECT_EQ(host.CurrentTool(), kEyedropperTool);
+  EXPECT_EQ(frame.palette, kEyedropperTool);
+  EXPECT_EQ(frame.panels, unsigned(kEyedropperPanel));
+  EXPECT_EQ(frame.hint, QStringLiteral("点按并拖移可选取新的前景色。"));
+  EXPECT_EQ(view.cursors.back(), "kind " + std::to_string(int(ToolCursorKind::Eyedropper)));
+  EXPECT_GE(view.focused, 1);
+
+  Choose(kBrushTool);
+  host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+  EXPECT_EQ(host.SelectTool(kCropTool), 0);
+  host.ChooseToolByLetter('M');
+  EXPECT_EQ(host.CurrentTool(), kBrushTool);
+  EXPECT_EQ(frame.palette, kBrushTool);
+  // Applying options during a gesture is an internal error.
+  host.OptionsEdited();
+  EXPECT_THAT(prompt.texts, ElementsAre(QStringLiteral("程序内部出现错误! 1065")));
+  host.OnToolMouseUp(At(0, 1, 1));
+  // The refused letter did not move the pair memory: M still starts with the rectangle.
+  EXPECT_TRUE(host.ChooseToolByLetter('m'));
+  EXPECT_EQ(host.CurrentTool(), kRectangleMarqueeTool);
+}
+
+TEST_F(ToolHostTest, PairLettersReturnToTheMemberLastUsedAndThenAlternate) {
+  struct Step {
+    char letter;
+    int expected;
+  };
+  Choose(kBrushTool);
+  const Step steps[] = {{'M', kRectangleMarqueeTool}, {'M', kEllipseMarqueeTool}, {'M', kRectangleMarqueeTool},
+                        {'M', kEllipseMarqueeTool},   {'B', kBrushTool},            {'M', kEllipseMarqueeTool},
+                        {'m', kRectangleMarqueeTool}, {'I', kEyedropperTool},       {'I', kMeasureTool},
+                        {'h', kHandTool},             {'I', kMeasureTool},          {'L', kLassoTool},
+                        {'O', kDodgeBurnTool},        {'R', kBlurTool},             {'G', kPaintBucketTool},
+                        {'J', kHealingBrushTool},     {'J', kPatchTool},            {'Z', kZoomTool}};
+  for (const Step& step : steps) {
+    EXPECT_TRUE(host.ChooseToolByLetter(step.letter));
+    EXPECT_EQ(host.CurrentTool(), step.expected) << step.letter;
+  }
+  EXPECT_FALSE(host.ChooseToolByLetter('Q'));
+  EXPECT_EQ(host.CurrentTool(), kZoomTool);
+}
+
+TEST_F(ToolHostTest, APressSoonAfterTheDocumentChangedIsDropped) {
+  Choose(kBrushTool);
+  struct Case {
+    int64_t after;
+    bool reaches;
+  };
+  for (const Case c : {Case{0, false}, Case{50, false}, Case{51, true}}) {
+    host.AttachDocument(nullptr);
+    host.AttachDocument(&document, &view);
+    now += c.after;
+    brush.clear();
+    host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+    EXPECT_EQ(!brush.empty(), c.reaches) << c.after;
+    host.OnToolMouseUp(At(0, 1, 1));
+    // Only the first press is guarded.
+    brush.clear();
+    host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+    host.OnToolMouseUp(At(0, 1, 1));
+    EXPECT_EQ(brush.size(), 2u);
+  }
+}
+
+TEST_F(ToolHostTest, SpaceMakesAPressAHandDragOnlyOutsideAGesture) {
+  Choose(kBrushTool);
+  // Space held before the press: a hand drag, and the brush is current after it.
+  host.OnToolKeyDown(Key(Qt::Key_Space, 0, kInputSpace));
+  EXPECT_EQ(view.cursors.back(), "kind " + std::to_string(int(ToolCursorKind::Hand)));
+  host.OnToolMouseDown(At(kInputLeftButton | kInputSpace, 1, 1));
+  host.OnToolMouseMove(At(kInputLeftButton | kInputSpace, 3, 3));
+  host.OnToolMouseUp(At(kInputSpace, 3, 3));
+  EXPECT_THAT(hand, ElementsAre("press 33 226,176", "move 33 226,176", "release 32 226,176"));
+  EXPECT_EQ(host.CurrentTool(), kBrushTool);
+  EXPECT_FALSE(host.IsBusy());
+  EXPECT_EQ(host.temporary.load(), 0);
+  EXPECT_EQ(view.cursors.back().rfind("brush", 0), 0u);
+  EXPECT_THAT(brush, ElementsAre("options 10", "down 32 0"));
+
+  // Space during a stroke: the stroke goes on.
+  hand.clear();
+  host.OnToolMouseDown(At(kInputLeftButton, 1, 1));
+  host.OnToolMouseMove(At(kInputLeftButton | kInputSpace, 5, 5));
+  host.OnToolMouseUp(At(kInputSpace, 5, 5));
+  EXPECT_THAT(hand, IsEmpty());
+  EXPECT_THAT(brush, ElementsAre("options 10", "down 32 0", "press 1 226,176", "move 33 227,177", "release 32 227,177"));
+}
+
+TEST_F(ToolHostTest, BrushSizeKeysAndModeKeysActOnlyWhereTheirControlsShow) {
+  Choose(kHandTool);
+  host.StepBrushSize(true);
+  EXPECT_EQ(host.Options().brushDiameter, 10);
+  Choose(kBrushTool);
+  host.StepBrushSize(true);
+  EXPECT_EQ(host.Options().brushDiameter, 13);
+  EXPECT_EQ(brush.back(), "options 13");
+  // The brush circle follows the size at the view's zoom: 13 x 4.
+  EXPECT_EQ(view.cursors.back(), "brush 52");
+  host.StepBrushSize(false);
+  EXPECT_EQ(host.Options().brushDiameter, 10);
+
+  host.PressModeKey(3);
+  EXPECT_EQ(host.Options().selectionMode, SelectionMode::New);
+  Choose(kMagicWandTool);
+  host.PressModeKey(3);
+  EXPECT_EQ(host.Options().selectionMode, SelectionMode::Subtract);
+  host.PressModeKey(5);
+  EXPECT_EQ(host.Options().selectionMode, SelectionMode::Subtract);
+  Choose(kPenTool);
+  host.PressModeKey(5);
+  EXPECT_EQ(host.Options().penMode, 4);
+}
+
+TEST_F(ToolHostTest, ColoursResetSwapAndComeFromTheDialog) {
+  host.SetColors(0x123456, 0xABCDEF);
+  EXPECT_EQ(frame.colours, std::make_pair(uint32_t(0x123456), uint32_t(0xABCDEF)));
+  EXPECT_EQ(host.Options().textColour, 0x123456u);
+  host.SwapColors();
+  EXPECT_EQ(host.Foreground(), 0xABCDEFu);
+  EXPECT_EQ(host.Background(), 0x123456u);
+  frame.chosen = 0x00FF00;
+  host.ChooseBackground();
+  EXPECT_EQ(frame.asked, 0x123456u);
+  EXPECT_EQ(host.Background(), 0x00FF00u);
+  frame.chosen.reset();
+  host.ChooseForeground();  // cancelled
+  EXPECT_EQ(host.Foreground(), 0xABCDEFu);
+  host.ResetColors();
+  EXPECT_EQ(frame.colours, std::make_pair(kBlack, kWhite));
+}
+
+TEST(BrushCursor, SizeIsLimitedAndTheCircleIsDrawnFromTheMaskRule) {
+  struct Case {
+    int diameter;
+    float zoom;
+    int size;
+  };
+  for (const Case c : {Case{10, 0.25f, 5}, Case{1, 1.0f, 5}, Case{500, 8.0f, 200}, Case{37, 1.5f, 55}})
+    EXPECT_EQ(BrushCursorSize(c.diameter, c.zoom), c.size) << c.diameter << " " << c.zoom;
+
+  for (const int size : {5, 39, 40, 200}) {
+    const BrushCursorMask mask = BuildBrushCursorMask(size);
+    EXPECT_EQ(mask.bytesPerRow, 2 * ((size + 15) / 16));
+    EXPECT_EQ(mask.hotSpotX, size / 2);
+    const int c = (size - 1) / 2;
+    // The rightmost point of the circle, and the cross from 40 pixels on.
+    EXPECT_TRUE(mask.Inverted(std::min(size - 1, c + size / 2), c)) << size;
+    EXPECT_EQ(mask.Inverted(c, c), size >= 40) << size;
+    EXPECT_EQ(mask.Inverted(c + 3, c), size >= 40) << size;
+    EXPECT_FALSE(mask.Inverted(c + 4, c)) << size;
+  }
+}
+
+TEST_F(ToolHostTest, TheFileQueueIsAModeThatRestoresTheTool) {
+  Choose(kBrushTool);
   host.EnqueueFiles({});
   EXPECT_FALSE(host.IsBusy());
-  EXPECT_EQ(host.mode, 0);
 
   host.EnqueueFiles({QStringLiteral("/a.png"), QStringLiteral("/b.png")});
   host.EnqueueFiles({QStringLiteral("/c.png")});
   EXPECT_TRUE(host.FileQueueBusy());
-  EXPECT_EQ(host.mode, kFileQueueMode);
-  EXPECT_EQ(host.currentTool, kBrushTool);
+  EXPECT_EQ(host.CurrentTool(), kFileQueueMode);
+  EXPECT_EQ(host.PaletteTool(), kBrushTool);
   EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/a.png"));
   EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/b.png"));
   EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/c.png"));
   EXPECT_TRUE(host.FileQueueBusy());  // the mode ends on the step that finds nothing
   EXPECT_EQ(host.TakeNextFile(), QString());
   EXPECT_FALSE(host.IsBusy());
-  EXPECT_EQ(host.mode, 0);
+  EXPECT_EQ(host.CurrentTool(), kBrushTool);
+
+  // Esc empties the queue and restores the tool.
+  host.EnqueueFiles({QStringLiteral("/d.png"), QStringLiteral("/e.png")});
+  host.OnToolChar(Key(27));
+  EXPECT_FALSE(host.IsBusy());
+  EXPECT_FALSE(host.HasQueuedFiles());
+  EXPECT_EQ(host.CurrentTool(), kBrushTool);
 
   // Ending the queue leaves a gesture's busy flag alone.
   host.busy.store(1);
@@ -193,8 +487,4 @@ TEST_F(ToolHostTest, TheFileQueueKeepsItsModeAndBusyFlag) {
   EXPECT_TRUE(host.IsBusy());
   EXPECT_FALSE(host.FileQueueBusy());
   host.busy.store(0);
-  host.EnqueueFiles({QStringLiteral("/d.png")});
-  host.EndFileQueue();
-  EXPECT_FALSE(host.IsBusy());
-  EXPECT_FALSE(host.HasQueuedFiles());
 }

@@ -23,6 +23,7 @@
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "layers/LayerBuffer.h"
+#include "platform/MonotonicClock.h"
 #include "tools/Tool.h"
 #include "ui/CLumaroView.h"
 #include "ui/StatusBarPanel.h"
@@ -315,11 +316,23 @@ class NotingTool : public Tool {
     int flags = 0;
     PixelPoint image;
   };
-  void Press(const ToolInput& input) override { Note("press", input); }
+  bool Press(const ToolInput& input) override {
+    Note("press", input);
+    return true;
+  }
   void Move(const ToolInput& input) override { Note("move", input); }
-  void Release(const ToolInput& input) override { Note("release", input); }
-  void KeyDown(const ToolKey& key) override { noted.push_back({"down", key.key, {}}); }
-  void Character(const ToolKey& key) override { noted.push_back({"char", key.key, {}}); }
+  bool Release(const ToolInput& input) override {
+    Note("release", input);
+    return false;
+  }
+  bool KeyDown(const ToolKey& key, bool busy) override {
+    noted.push_back({busy ? "down (busy)" : "down", key.key, {}});
+    return false;
+  }
+  bool Character(const ToolKey& key) override {
+    noted.push_back({"char", key.key, {}});
+    return false;
+  }
   void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override {
     overlayView = view;
     painter.SetPen(OverlayPen{OverlayInk::Solid, 0x00123456, 1, false});
@@ -347,6 +360,8 @@ void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
   tool.document = &view->Document();
   host.Register(kMeasureTool, std::move(owned));
   host.currentTool = kMeasureTool;
+  // Well past the click guard of the view's activation.
+  host.SetClock([] { return MonotonicMilliseconds() + 1000; });
 
   // 400 %, scrolled by 100, 60: document pixels 25, 15 at the client corner.
   view->SetZoom(4.0f);
@@ -393,7 +408,8 @@ void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
   QVERIFY(tool.overlayView.visibleRect == view->Document().display.visibleRect);
 
   host.Register(kMeasureTool, nullptr);
-  host.currentTool = 0;
+  host.currentTool = kHandTool;
+  host.SetClock(MonotonicMilliseconds);
 }
 
 QTEST_MAIN(CanvasViewTest)

@@ -1,7 +1,7 @@
 // Placement of document windows, the tilings, and the brush-size keys.
 #include <gtest/gtest.h>
 
-#include "app/BrushSizeKeys.h"
+#include "tools/BrushSizeKeys.h"
 #include "workspace/ChildPlacement.h"
 #include "app/MdiDoubleClick.h"
 

@@ -1,0 +1,9 @@
+#pragma once
+// Milliseconds of a clock that never goes back (for intervals only).
+#include <cstdint>
+
+namespace lumaro {
+
+int64_t MonotonicMilliseconds();
+
+}  // namespace lumaro
