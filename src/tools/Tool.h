@@ -40,6 +40,10 @@ class Tool {
   virtual bool Escape() { return true; }
   // The view lost the mouse grab while the gesture runs. True while it goes on.
   virtual bool CaptureLost() { return false; }
+  // A command button of the tool's options panel (by control id); false when
+  // the tool has no such command. Available tells whether the button is enabled.
+  virtual bool Command(int controlId) { (void)controlId; return false; }
+  virtual bool CommandAvailable(int controlId) const { (void)controlId; return false; }
   // The options bar's settings for this tool.
   virtual void ApplyOptions(const ToolOptions& options) { (void)options; }
   // Another tool's options are being applied (this one stops being current).

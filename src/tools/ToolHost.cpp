@@ -86,6 +86,16 @@ void ToolHost::ApplyToolOptions(int id) {
   InstallCursor();
 }
 
+bool ToolHost::RunToolCommand(int controlId) {
+  Tool* tool = Current();
+  return tool && tool->CommandAvailable(controlId) && tool->Command(controlId);
+}
+
+bool ToolHost::ToolCommandAvailable(int controlId) const {
+  const Tool* tool = Current();
+  return tool && tool->CommandAvailable(controlId);
+}
+
 void ToolHost::StepBrushSize(bool larger) {
   if ((PanelsOfTool(CurrentTool()) & kBrushPanel) == 0) return;
   options_.brushDiameter = BrushSizeAfterKey(options_.brushDiameter, larger);

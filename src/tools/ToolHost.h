@@ -81,6 +81,11 @@ class ToolHost {
   void ApplyToolOptions(int id);
   // The bar changed a setting of the current tool.
   void OptionsEdited() { ApplyToolOptions(CurrentTool()); }
+  // A command button of the current tool's options panel (measure "清除",
+  // the zoom panel's view sizes, later crop and transform buttons); false
+  // when no tool carries it out now.
+  bool RunToolCommand(int controlId);
+  bool ToolCommandAvailable(int controlId) const;
   // "[" (smaller) and "]" (larger) while the brush panel shows.
   void StepBrushSize(bool larger);
   // Alt+1..5: the selection mode of a selection tool, the pen's mode.
