@@ -17,6 +17,10 @@ class CanvasViewControl {
   // 0.9090909 (out), within 5%..800%; the view is laid out again around the
   // point, repainted, and the status bar shows the ratio.
   virtual void ZoomStepAt(PixelPoint client, bool in) = 0;
+  // The zoom (limited to 5%..800%) with the document point (document pixels,
+  // fractions allowed) shown at the client point as nearly as the scroll
+  // range allows.
+  virtual void ZoomAt(float zoom, double documentX, double documentY, PixelPoint client) = 0;
   // Zoom modes 1 actual pixels, 2 fit on screen, 3 print size.
   virtual void SetZoomMode(int mode) = 0;
   // Scroll positions in display pixels, clamped by the view.

@@ -17,4 +17,10 @@ PixelPoint CanvasViewGeometry::ImageToClient(PixelPoint image) const {
           imageRect.top + int(std::trunc(float(image.y - visibleRect.top) * zoom))};
 }
 
+void CanvasViewGeometry::ClientToDocument(PixelPoint client, double& x, double& y) const {
+  const double z = zoom < 0.01f ? 0.05 : double(zoom);
+  x = (client.x - imageRect.left + (imageRect.left > 0 ? 0 : scrollX)) / z;
+  y = (client.y - imageRect.top + (imageRect.top > 0 ? 0 : scrollY)) / z;
+}
+
 }  // namespace lumaro

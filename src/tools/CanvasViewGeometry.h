@@ -29,6 +29,11 @@ struct CanvasViewGeometry {
   PixelPoint ClientToImage(PixelPoint client) const;
   // x = image left + trunc((document x - visible left) z), the same for y.
   PixelPoint ImageToClient(PixelPoint image) const;
+  // The document position under a client point with its fraction (for
+  // zooming about a point): x = (client x - image left + scroll) / z while
+  // the image fills the width, (client x - image left) / z while it is
+  // centred; the same for y.
+  void ClientToDocument(PixelPoint client, double& x, double& y) const;
 };
 
 }  // namespace lumaro

@@ -242,15 +242,19 @@ void CLumaroView::TilesArrived() { viewport()->update(); }
 
 void CLumaroView::ZoomStepAt(PixelPoint client, bool in) {
   if (document_.HasImage() != 1) return;
-  DisplayState& display = document_.display;
-  const float before = display.zoom;
+  const float before = document_.display.zoom;
   // The document point under the pointer stays under it.
-  const double pointX = (client.x - display.imageRect.left) / double(before) + display.visibleRect.left;
-  const double pointY = (client.y - display.imageRect.top) / double(before) + display.visibleRect.top;
-  const float after = ClampZoom(in ? before * 1.1f : before * 0.9090909f);
+  double x = 0, y = 0;
+  Geometry().ClientToDocument(client, x, y);
+  ZoomAt(in ? before * 1.1f : before * 0.9090909f, x, y, client);
+}
+
+void CLumaroView::ZoomAt(float zoom, double documentX, double documentY, PixelPoint client) {
+  if (document_.HasImage() != 1) return;
+  const float after = ClampZoom(zoom);
   ApplyZoom(after, false);
-  horizontalScrollBar()->setValue(int(std::lround(pointX * after)) - client.x);
-  verticalScrollBar()->setValue(int(std::lround(pointY * after)) - client.y);
+  horizontalScrollBar()->setValue(int(std::lround(documentX * after)) - client.x);
+  verticalScrollBar()->setValue(int(std::lround(documentY * after)) - client.y);
   UpdateGeometry();
   viewport()->update();
 }

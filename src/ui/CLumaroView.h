@@ -41,6 +41,7 @@ class CLumaroView : public QAbstractScrollArea, public CanvasViewControl {
   // Where the document is shown, as the tools see it with each event.
   CanvasViewGeometry Geometry() const override;
   void ZoomStepAt(PixelPoint client, bool in) override;
+  void ZoomAt(float zoom, double documentX, double documentY, PixelPoint client) override;
   void SetZoomMode(int mode) override;
   void ScrollTo(int x, int y) override;
   uint32_t ScreenColour(PixelPoint client, int size) const override;

@@ -156,6 +156,7 @@ class FakeView : public CanvasViewControl {
     return view;
   }
   void ZoomStepAt(PixelPoint, bool) override {}
+  void ZoomAt(float, double, double, PixelPoint) override {}
   void SetZoomMode(int) override {}
   void ScrollTo(int, int) override {}
   uint32_t ScreenColour(PixelPoint, int) const override { return 0; }

@@ -1,0 +1,31 @@
+#include "tools/EyedropperTool.h"
+
+#include "tools/CanvasViewControl.h"
+#include "tools/ToolHost.h"
+
+namespace lumaro {
+
+bool EyedropperTool::Press(const ToolInput& input) {
+  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  Sample(input);
+  return true;
+}
+
+void EyedropperTool::Move(const ToolInput& input) {
+  if (input.Has(kInputLeftButton)) Sample(input);
+}
+
+bool EyedropperTool::Release(const ToolInput& input) {
+  (void)input;
+  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
+  return false;
+}
+
+void EyedropperTool::Sample(const ToolInput& input) {
+  CanvasViewControl* view = host_.ActiveView();
+  if (!view) return;
+  const int size = sample_ == EyedropperSample::Average5 ? 5 : sample_ == EyedropperSample::Average3 ? 3 : 1;
+  host_.SetColors(view->ScreenColour(input.point, size), host_.Background());
+}
+
+}  // namespace lumaro
