@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "cli/CliToolSteps.h"
 #include "workspace/Workspace.h"
 #include "document/DocumentFiles.h"
 #include "document/ImageDocument.h"
@@ -80,6 +81,14 @@ bool ToInt(const QString& text, int& value) {
   return ok;
 }
 
+// "X,Y" in document pixels.
+std::optional<PixelPoint> ParsePoint(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  PixelPoint point;
+  if (parts.size() != 2 || !ToInt(parts[0], point.x) || !ToInt(parts[1], point.y)) return std::nullopt;
+  return point;
+}
+
 class Runner {
  public:
   Runner(QTextStream& out, QTextStream& err) : out_(out), err_(err) {
@@ -151,6 +160,10 @@ class Runner {
     history[QStringLiteral("rows")] = QJsonArray::fromStringList(document_->HistoryRows());
     history[QStringLiteral("current")] = document_->CurrentHistoryRow();
     info[QStringLiteral("history")] = history;
+    QJsonObject colours;
+    colours[QStringLiteral("foreground")] = HexColour(workspace_.toolHost.Foreground());
+    colours[QStringLiteral("background")] = HexColour(workspace_.toolHost.Background());
+    info[QStringLiteral("colors")] = colours;
     out_ << QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)) << "\n";
     return true;
   }
@@ -166,7 +179,22 @@ class Runner {
     return true;
   }
 
-  ~Runner() { document_.reset(); }
+  ToolHost& Tools() { return workspace_.toolHost; }
+
+  bool Pick(int x, int y, int sampleSize) {
+    if (!Ready()) return false;
+    return tools_.Pick(x, y, sampleSize, out_);
+  }
+
+  bool Measure(int x1, int y1, int x2, int y2, int unit) {
+    if (!Ready()) return false;
+    return tools_.Measure(x1, y1, x2, y2, unit, out_);
+  }
+
+  ~Runner() {
+    tools_.Attach(nullptr);
+    document_.reset();
+  }
 
  private:
   bool Ready() {
@@ -175,8 +203,10 @@ class Runner {
     return false;
   }
   void Fresh() {
+    tools_.Attach(nullptr);
     document_.reset();
     document_ = std::make_unique<ImageDocument>(workspace_);
+    tools_.Attach(document_.get());
   }
 
   QTextStream& out_;
@@ -185,6 +215,7 @@ class Runner {
   CliDialogs dialogs_;
   DocumentSession session_{dialogs_, {}, {}, {}, {}};
   std::unique_ptr<ImageDocument> document_;
+  CliTools tools_{workspace_.toolHost};
 };
 
 }  // namespace
@@ -204,6 +235,16 @@ QString CliHelpText() {
       "                       TIFF without compression unless given)\n"
       "  info                 print size, resolution, layers, history and dirty flag as JSON\n"
       "  probe X Y            print the composite blue, green, red at pixel X, Y (0, 0 is top left)\n"
+      "  fg #RRGGBB           set the foreground colour\n"
+      "  bg #RRGGBB           set the background colour\n"
+      "  swap-colors          swap the foreground and background colours\n"
+      "  default-colors       black foreground, white background\n"
+      "  pick X Y [--sample point|3x3|5x5]\n"
+      "                       the eyedropper at pixel X, Y: the colour shown there (or the\n"
+      "                       average around it) becomes the foreground colour; prints it\n"
+      "  measure X1,Y1 X2,Y2 [--unit cm|in|px]\n"
+      "                       a measure line; prints its readouts X, Y, W, H, A, D as JSON\n"
+      "                       (centimetres unless given)\n"
       "\n"
       "Options:\n"
       "  --scratch DIR        folder of the scratch file (default: the cache folder)\n"
@@ -250,6 +291,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QStringList args;
     int jpegQuality = 8;
     int tiffCompression = 1;
+    int option = 0;  // pick: the sample size; measure: the unit
   };
   std::vector<Step> steps;
   while (i < arguments.size()) {
@@ -290,6 +332,32 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     } else if (step.verb == QLatin1String("info")) {
     } else if (step.verb == QLatin1String("probe")) {
       if (!take(2)) return usage(QStringLiteral("probe needs X Y"));
+    } else if (step.verb == QLatin1String("fg") || step.verb == QLatin1String("bg")) {
+      if (!take(1) || !ParseHexColour(step.args[0])) return usage(step.verb + QStringLiteral(" needs #RRGGBB"));
+    } else if (step.verb == QLatin1String("swap-colors") || step.verb == QLatin1String("default-colors")) {
+    } else if (step.verb == QLatin1String("pick")) {
+      if (!take(2) || !isNumber(i - 1) || !isNumber(i - 2)) return usage(QStringLiteral("pick needs X Y"));
+      step.option = 1;
+      if (i + 1 < arguments.size() && arguments[i] == QLatin1String("--sample")) {
+        const QString value = arguments[i + 1];
+        i += 2;
+        if (value == QLatin1String("point")) step.option = 1;
+        else if (value == QLatin1String("3x3")) step.option = 3;
+        else if (value == QLatin1String("5x5")) step.option = 5;
+        else return usage(QStringLiteral("--sample takes point, 3x3 or 5x5"));
+      }
+    } else if (step.verb == QLatin1String("measure")) {
+      if (!take(2) || !ParsePoint(step.args[0]) || !ParsePoint(step.args[1]))
+        return usage(QStringLiteral("measure needs X1,Y1 X2,Y2"));
+      step.option = int(MeasureUnit::Centimetres);
+      if (i + 1 < arguments.size() && arguments[i] == QLatin1String("--unit")) {
+        const QString value = arguments[i + 1];
+        i += 2;
+        if (value == QLatin1String("cm")) step.option = int(MeasureUnit::Centimetres);
+        else if (value == QLatin1String("in")) step.option = int(MeasureUnit::Inches);
+        else if (value == QLatin1String("px")) step.option = int(MeasureUnit::Pixels);
+        else return usage(QStringLiteral("--unit takes cm, in or px"));
+      }
     } else {
       return usage(QStringLiteral("unknown step %1").arg(step.verb));
     }
@@ -323,6 +391,25 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       } else if (step.verb == QLatin1String("probe")) {
         int x = 0, y = 0;
         ok = ToInt(step.args[0], x) && ToInt(step.args[1], y) && runner.Probe(x, y);
+      } else if (step.verb == QLatin1String("fg")) {
+        runner.Tools().SetColors(*ParseHexColour(step.args[0]), runner.Tools().Background());
+        ok = true;
+      } else if (step.verb == QLatin1String("bg")) {
+        runner.Tools().SetColors(runner.Tools().Foreground(), *ParseHexColour(step.args[0]));
+        ok = true;
+      } else if (step.verb == QLatin1String("swap-colors")) {
+        runner.Tools().SwapColors();
+        ok = true;
+      } else if (step.verb == QLatin1String("default-colors")) {
+        runner.Tools().ResetColors();
+        ok = true;
+      } else if (step.verb == QLatin1String("pick")) {
+        int x = 0, y = 0;
+        ok = ToInt(step.args[0], x) && ToInt(step.args[1], y) && runner.Pick(x, y, step.option);
+      } else if (step.verb == QLatin1String("measure")) {
+        const PixelPoint from = *ParsePoint(step.args[0]);
+        const PixelPoint to = *ParsePoint(step.args[1]);
+        ok = runner.Measure(from.x, from.y, to.x, to.y, step.option);
       }
       out.flush();
       err.flush();

@@ -138,12 +138,12 @@ void ToolHost::ChooseBackground() {
 
 // ---- documents ------------------------------------------------------------------
 
-void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view) {
+void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, bool clickGuard) {
   const bool changed = document != activeDocument_;
   activeDocument_ = document;
   activeView_ = document ? view : nullptr;
   if (!changed) return;
-  clickGuard_ = true;
+  clickGuard_ = clickGuard;
   documentChangedAt_ = clock_();
   installedCursorTool_ = 0;
   sourceCursorShown_ = false;

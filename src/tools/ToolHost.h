@@ -102,8 +102,9 @@ class ToolHost {
   void ChooseBackground();
 
   // --- The active document and view ---
-  // The active view changed (null: no document is left). Sets the click guard.
-  void AttachDocument(ImageDocument* document, CanvasViewControl* view = nullptr);
+  // The active view changed (null: no document is left). Sets the click
+  // guard unless told not to (a view without a window).
+  void AttachDocument(ImageDocument* document, CanvasViewControl* view = nullptr, bool clickGuard = true);
   ImageDocument* ActiveDocument() const { return activeDocument_; }
   CanvasViewControl* ActiveView() const { return activeView_; }
   // Per-document hooks.

@@ -157,5 +157,58 @@ TEST_F(CliTest, FailuresGiveTheirMessagesAndExitCodes) {
   EXPECT_FALSE(QFile::exists(File("late.png")));
 }
 
+TEST_F(CliTest, ColoursEyedropperAndMeasure) {
+  // The colours, and what the eyedropper picks at the edge of the 3 x 2
+  // picture: the pixel, or the average with the view's grey (177) around it.
+  CliResult r = Run({"open", WriteBmp(), "fg", "#102030", "bg", "#A0B0C0", "swap-colors", "info", "default-colors",
+                     "pick", "0", "1", "pick", "2", "0", "--sample", "3x3", "pick", "0", "0", "--sample", "5x5",
+                     "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5);
+  const QJsonObject swapped = QJsonDocument::fromJson(lines[0].toUtf8()).object()["colors"].toObject();
+  EXPECT_EQ(swapped["foreground"].toString(), "#A0B0C0");
+  EXPECT_EQ(swapped["background"].toString(), "#102030");
+  EXPECT_EQ(lines[1], "#0000FF");  // bottom left: blue
+  // Top right (grey 30, 20, 10 as R, G, B) with white, green, red and five grey.
+  EXPECT_EQ(lines[2], QString::asprintf("#%02X%02X%02X", (30 + 255 + 0 + 255 + 5 * 177) / 9,
+                                        (20 + 255 + 255 + 0 + 5 * 177) / 9, (10 + 255 + 0 + 0 + 5 * 177) / 9));
+  // 5 x 5 at the top-left corner: the six pixels of the picture and 19 grey.
+  const int red5 = (0 + 255 + 30 + 0 + 0 + 255 + 19 * 177) / 25;
+  const int green5 = (0 + 255 + 20 + 0 + 255 + 0 + 19 * 177) / 25;
+  const int blue5 = (0 + 255 + 10 + 255 + 0 + 0 + 19 * 177) / 25;
+  EXPECT_EQ(lines[3], QString::asprintf("#%02X%02X%02X", red5, green5, blue5));
+  const QJsonObject last = QJsonDocument::fromJson(lines[4].toUtf8()).object()["colors"].toObject();
+  EXPECT_EQ(last["foreground"].toString(), lines[3]);
+  EXPECT_EQ(last["background"].toString(), "#FFFFFF");
+
+  // The measure readouts in the three units, at 72 pixels per inch (2835 per metre).
+  const struct {
+    QStringList args;
+    const char* json;
+  } lines2[] = {
+      {{"10,10", "10,110", "--unit", "px"}, R"({"A":"-90.00","D":"100","H":"100","W":"0","X":"10","Y":"10"})"},
+      {{"0,0", "100,0", "--unit", "cm"}, R"({"A":"0.00","D":"3.53","H":"0.00","W":"3.53","X":"0.00","Y":"0.00"})"},
+      {{"0,0", "100,0", "--unit", "in"}, R"({"A":"0.00","D":"1.39","H":"0.00","W":"1.39","X":"0.00","Y":"0.00"})"},
+      {{"20,20", "60,-10", "--unit", "px"}, R"({"A":"36.87","D":"50","H":"-30","W":"40","X":"20","Y":"20"})"},
+      {{"50,50", "10,90", "--unit", "px"}, R"({"A":"-135.00","D":"57","H":"40","W":"-40","X":"50","Y":"50"})"},
+      // A start outside the picture shows no X and Y.
+      {{"-5,3", "20,3", "--unit", "px"}, R"({"A":"0.00","D":"25","H":"0","W":"25","X":"","Y":""})"},
+  };
+  for (const auto& c : lines2) {
+    QStringList args{"new", "200", "200", "72", "measure"};
+    args << c.args;
+    CliResult m = Run(args);
+    EXPECT_EQ(m.code, 0) << m.err.toStdString();
+    EXPECT_EQ(m.out.trimmed().toStdString(), c.json) << c.args.join(' ').toStdString();
+  }
+
+  for (const QStringList& bad : {QStringList{"new", "5", "5", "fg", "123456"}, QStringList{"pick", "1"},
+                                 QStringList{"new", "5", "5", "pick", "1", "1", "--sample", "7x7"},
+                                 QStringList{"new", "5", "5", "measure", "1,1", "2"},
+                                 QStringList{"new", "5", "5", "measure", "1,1", "2,2", "--unit", "mm"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace lumaro::testing

@@ -12,8 +12,7 @@
 #include "FakeFileSystem.h"
 #include "ScriptedPrompt.h"
 #include "document/ImageDocument.h"
-#include "tools/CanvasViewControl.h"
-#include "tools/ToolFrame.h"
+#include "ToolFakes.h"
 #include "tools/ToolHost.h"
 #include "tools/ToolPanels.h"
 #include "workspace/Workspace.h"
@@ -147,50 +146,6 @@ ToolKey Key(int key, int repeat = 0, int held = 0) {
   return input;
 }
 
-// The view as the host drives it: notes the cursors installed.
-class FakeView : public CanvasViewControl {
- public:
-  CanvasViewGeometry Geometry() const override {
-    CanvasViewGeometry view = ZoomedIn();
-    view.zoom = zoom;
-    return view;
-  }
-  void ZoomStepAt(PixelPoint, bool) override {}
-  void ZoomAt(float, double, double, PixelPoint) override {}
-  void SetZoomMode(int) override {}
-  void ScrollTo(int, int) override {}
-  uint32_t ScreenColour(PixelPoint, int) const override { return 0; }
-  void InstallCursor(ToolCursorKind kind, const BrushCursorMask* brush) override {
-    cursors.push_back(brush ? "brush " + std::to_string(brush->size) : "kind " + std::to_string(int(kind)));
-  }
-  void Redraw() override {}
-  void TakeFocus() override { ++focused; }
-  float zoom = 4.0f;
-  std::vector<std::string> cursors;
-  int focused = 0;
-};
-
-// The window side: notes the palette, panels, hints and colours.
-class FakeFrame : public ToolFrame {
- public:
-  void ShowPaletteTool(int id) override { palette = id; }
-  void ShowToolPanels(int id) override { panels = PanelsOfTool(id); }
-  void RefreshToolOptions() override { ++refreshed; }
-  void ShowToolHint(const QString& text) override { hint = text; }
-  void ColoursChanged(uint32_t foreground, uint32_t background) override { colours = {foreground, background}; }
-  std::optional<uint32_t> ChooseColour(uint32_t initial) override {
-    asked = initial;
-    return chosen;
-  }
-  int palette = 0;
-  unsigned panels = 0;
-  int refreshed = 0;
-  QString hint;
-  std::pair<uint32_t, uint32_t> colours{};
-  uint32_t asked = 0;
-  std::optional<uint32_t> chosen;
-};
-
 class ToolHostTest : public ::testing::Test {
  protected:
   ToolHostTest() {
@@ -212,7 +167,7 @@ class ToolHostTest : public ::testing::Test {
   ScriptedPrompt prompt;
   Workspace workspace{fs};
   ImageDocument document{workspace};
-  FakeView view;
+  FakeView view{ZoomedIn()};
   FakeFrame frame;
   ToolHost host;
   int64_t now = 5000;

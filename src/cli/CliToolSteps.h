@@ -1,0 +1,42 @@
+#pragma once
+// The tool steps of lumaro-cli: the colours, the eyedropper and the measure
+// line, run through the tool host with a canvas of our own that shows the
+// document at 100 % from its top-left pixel.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdint>
+#include <optional>
+
+namespace lumaro {
+
+class ImageDocument;
+class ToolHost;
+
+// "#RRGGBB" to 0x00BBGGRR; nothing for other text.
+std::optional<uint32_t> ParseHexColour(const QString& text);
+QString HexColour(uint32_t colour);
+
+class CliTools {
+ public:
+  explicit CliTools(ToolHost& host);
+  ~CliTools();
+  CliTools(const CliTools&) = delete;
+  CliTools& operator=(const CliTools&) = delete;
+
+  // The document the tools work on (null: none).
+  void Attach(ImageDocument* document);
+  // The eyedropper at a document pixel with sample size 1, 3 or 5; prints the colour.
+  bool Pick(int x, int y, int sampleSize, QTextStream& out);
+  // A measure line from one document pixel to another; prints the readouts as JSON.
+  bool Measure(int x1, int y1, int x2, int y2, int unit, QTextStream& out);
+
+ private:
+  class Canvas;
+  class Frame;
+  ToolHost& host_;
+  Canvas* canvas_;
+  Frame* frame_;
+};
+
+}  // namespace lumaro
