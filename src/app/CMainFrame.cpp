@@ -119,6 +119,7 @@ bool CMainFrame::Create() {
         child->Document()->Image().active.store(other == window ? 1 : 0);
     auto* child = qobject_cast<CChildFrame*>(window);
     workspace_.activeDocument = child && child->Document() ? &child->Document()->Image() : nullptr;
+    if (!workspace_.activeDocument) workspace_.toolHost.AttachDocument(nullptr);
     UpdateCommands();
   });
 
@@ -442,6 +443,8 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
   if (activeChild_ == closed) activeChild_ = nullptr;
   if (closed->Document() && workspace_.activeDocument == &closed->Document()->Image())
     workspace_.activeDocument = nullptr;
+  if (closed->Document() && workspace_.toolHost.ActiveDocument() == &closed->Document()->Image())
+    workspace_.toolHost.AttachDocument(nullptr);
   for (QMdiSubWindow* window : mdi_->subWindowList())
     if (window != closed && !window->isHidden()) return;
   workspace_.activeDocument = nullptr;

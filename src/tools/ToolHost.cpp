@@ -164,6 +164,7 @@ void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, 
 }
 
 void ToolHost::DocumentClosing(ImageDocument* document) {
+  if (document == activeDocument_) AttachDocument(nullptr);
   for (const auto& tool : tools_) tool->DocumentClosing(document);
 }
 

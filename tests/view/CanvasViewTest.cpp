@@ -25,6 +25,7 @@
 #include "layers/LayerBuffer.h"
 #include "platform/MonotonicClock.h"
 #include "tools/Tool.h"
+#include "tools/ToolHost.h"
 #include "ui/CLumaroView.h"
 #include "ui/StatusBarPanel.h"
 
@@ -43,6 +44,7 @@ class CanvasViewTest : public QObject {
   void InactiveViewsShowTheirDisplayLayer();
   void KeysGrabAndDroppedFiles();
   void ToolsGetTheViewGeometryWithEachInput();
+  void HandZoomAndEyedropperDriveTheView();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -409,6 +411,60 @@ void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
 
   host.Register(kMeasureTool, nullptr);
   host.currentTool = kHandTool;
+  host.SetClock(MonotonicMilliseconds);
+}
+
+void CanvasViewTest::HandZoomAndEyedropperDriveTheView() {
+  CLumaroView* view = Frame().ActiveView();
+  QVERIFY(view && view->IsActiveView());
+  ToolHost& host = Frame().GetWorkspace().toolHost;
+  host.SetClock([] { return MonotonicMilliseconds() + 1000; });
+  QWidget* client = view->viewport();
+  const auto send = [client](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), client->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(client, &event);
+  };
+
+  // The hand after start-up: the picture follows the pointer.
+  QCOMPARE(host.CurrentTool(), int(kHandTool));
+  view->SetZoom(8.0f);
+  QVERIFY(view->horizontalScrollBar()->maximum() > 100 && view->verticalScrollBar()->maximum() > 100);
+  view->horizontalScrollBar()->setValue(50);
+  view->verticalScrollBar()->setValue(40);
+  send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, {60, 70}, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {60, 70}, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(view->horizontalScrollBar()->value(), 90);
+  QCOMPARE(view->verticalScrollBar()->value(), 70);
+  QVERIFY(!host.IsBusy());
+
+  // A zoom click: three steps about the pointer, the document point under it stays.
+  QCOMPARE(host.SelectTool(kZoomTool), 1);
+  view->SetZoom(4.0f);
+  view->horizontalScrollBar()->setValue(200);
+  view->verticalScrollBar()->setValue(40);
+  const QPoint point(client->width() / 2 + 17, client->height() / 2 - 9);
+  const PixelPoint under = view->Geometry().ClientToImage({point.x(), point.y()});
+  send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：532%"));
+  const PixelPoint after = view->Geometry().ClientToImage({point.x(), point.y()});
+  QVERIFY(std::abs(after.x - under.x) <= 1 && std::abs(after.y - under.y) <= 1);
+
+  // The eyedropper takes what the screen shows, the grey around the picture too.
+  QCOMPARE(host.SelectTool(kEyedropperTool), 1);
+  const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb at = shown.pixel(30, 30);
+  send(QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {30, 30}, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(host.Foreground(), uint32_t(qRed(at) | qGreen(at) << 8 | qBlue(at) << 16));
+  view->SetZoom(0.05f);
+  send(QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {1, 1}, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(host.Foreground(), 0xB1B1B1u);
+
+  host.ResetColors();
+  QCOMPARE(host.SelectTool(kHandTool), 1);
   host.SetClock(MonotonicMilliseconds);
 }
 
