@@ -1,5 +1,8 @@
 #include "cli/CliToolSteps.h"
 
+#include "cli/CliSession.h"
+#include "cli/CliStep.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -114,6 +117,92 @@ bool CliTools::Measure(int x1, int y1, int x2, int y2, int unit, QTextStream& ou
   }
   out << QString::fromUtf8(QJsonDocument(readouts).toJson(QJsonDocument::Compact)) << "\n";
   return true;
+}
+
+namespace {
+
+const QStringList kSampleWords{"point", "3x3", "5x5"};
+const QStringList kUnitWords{"cm", "in", "px"};  // the measure panel's order
+
+bool SetColour(CliSession& session, const CliStep& step, bool foreground) {
+  ToolHost& tools = session.Tools();
+  const uint32_t colour = *ParseHexColour(step.args[0]);
+  tools.SetColors(foreground ? colour : tools.Foreground(), foreground ? tools.Background() : colour);
+  return true;
+}
+
+QString ColourCheck(const CliStep& step) {
+  return ParseHexColour(step.args[0]) ? QString() : step.verb + QStringLiteral(" needs #RRGGBB");
+}
+
+}  // namespace
+
+void AppendToolSteps(std::vector<CliStepSpec>& steps) {
+  steps.push_back({.verb = "fg",
+                   .synopsis = "#RRGGBB",
+                   .help = "set the foreground colour",
+                   .minArgs = 1,
+                   .maxArgs = 1,
+                   .check = ColourCheck,
+                   .run = [](CliSession& session, const CliStep& step) { return SetColour(session, step, true); }});
+  steps.push_back({.verb = "bg",
+                   .synopsis = "#RRGGBB",
+                   .help = "set the background colour",
+                   .minArgs = 1,
+                   .maxArgs = 1,
+                   .check = ColourCheck,
+                   .run = [](CliSession& session, const CliStep& step) { return SetColour(session, step, false); }});
+  steps.push_back({.verb = "swap-colors",
+                   .help = "swap the foreground and background colours",
+                   .run = [](CliSession& session, const CliStep&) {
+                     session.Tools().SwapColors();
+                     return true;
+                   }});
+  steps.push_back({.verb = "default-colors",
+                   .help = "black foreground, white background",
+                   .run = [](CliSession& session, const CliStep&) {
+                     session.Tools().ResetColors();
+                     return true;
+                   }});
+  steps.push_back({.verb = "pick",
+                   .synopsis = "X Y [--sample point|3x3|5x5]",
+                   .help = "the eyedropper at pixel X, Y: the colour shown there (or the\n"
+                           "average around it) becomes the foreground colour; prints it",
+                   .minArgs = 2,
+                   .maxArgs = 2,
+                   .valueOptions = {"--sample"},
+                   .check = [](const CliStep& step) -> QString {
+                     if (!IntArg(step.args[0]) || !IntArg(step.args[1])) return QStringLiteral("pick needs X Y");
+                     if (!WordIndex(step.Option("--sample", "point"), kSampleWords))
+                       return QStringLiteral("--sample takes point, 3x3 or 5x5");
+                     return {};
+                   },
+                   .run = [](CliSession& session, const CliStep& step) {
+                     if (!session.Ready()) return false;
+                     const int size = 1 + 2 * *WordIndex(step.Option("--sample", "point"), kSampleWords);
+                     return session.ToolSteps().Pick(*IntArg(step.args[0]), *IntArg(step.args[1]), size, session.Out());
+                   }});
+  steps.push_back({.verb = "measure",
+                   .synopsis = "X1,Y1 X2,Y2 [--unit cm|in|px]",
+                   .help = "a measure line; prints its readouts X, Y, W, H, A, D as JSON\n"
+                           "(centimetres unless given)",
+                   .minArgs = 2,
+                   .maxArgs = 2,
+                   .valueOptions = {"--unit"},
+                   .check = [](const CliStep& step) -> QString {
+                     if (!ParsePoint(step.args[0]) || !ParsePoint(step.args[1]))
+                       return QStringLiteral("measure needs X1,Y1 X2,Y2");
+                     if (!WordIndex(step.Option("--unit", "cm"), kUnitWords))
+                       return QStringLiteral("--unit takes cm, in or px");
+                     return {};
+                   },
+                   .run = [](CliSession& session, const CliStep& step) {
+                     if (!session.Ready()) return false;
+                     const PixelPoint from = *ParsePoint(step.args[0]);
+                     const PixelPoint to = *ParsePoint(step.args[1]);
+                     const int unit = *WordIndex(step.Option("--unit", "cm"), kUnitWords);
+                     return session.ToolSteps().Measure(from.x, from.y, to.x, to.y, unit, session.Out());
+                   }});
 }
 
 }  // namespace lumaro

@@ -1,7 +1,6 @@
 #pragma once
-// The tool steps of lumaro-cli: the colours, the eyedropper and the measure
-// line, run through the tool host with a canvas of our own that shows the
-// document at 100 % from its top-left pixel.
+// The tool steps of lumaro-cli run through the tool host with a canvas of our
+// own that shows the document at 100 % from its top-left pixel.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

@@ -54,6 +54,16 @@ void ImageDocument::PauseRendering() { display.gate.Pause(); }
 
 void ImageDocument::EndRenderPause() { display.gate.Resume(); }
 
+bool ImageDocument::ChangeLayers(const std::function<bool(LayerManager&)>& change, bool waitCursor) {
+  if (HasImage() != 1) return false;
+  PauseRendering();
+  if (waitCursor) BeginWaitCursor();
+  const bool changed = change(layers_);
+  if (waitCursor) EndWaitCursor();
+  ResumeRendering();
+  return changed;
+}
+
 void ImageDocument::ResumeRendering() {
   if (!display.gate.Paused()) PauseRendering();
   if (CanvasRenderer* renderer = RendererOfThis()) {

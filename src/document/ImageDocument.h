@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "document/DocumentDialogs.h"
@@ -74,6 +75,11 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   // progress and the free transform. Pauses the renderer; the caller asks for
   // the redraw it needs.
   void SetPreviewSource(std::shared_ptr<CurrentLayerSource> source);
+
+  // Runs a change of the layer stack (a layer command) with the renderer
+  // paused, then asks for a full redraw. waitCursor shows the wait cursor
+  // meanwhile. Returns what the change returned.
+  bool ChangeLayers(const std::function<bool(LayerManager&)>& change, bool waitCursor = false);
 
   // --- Fields ---
   int Number() const { return number_; }

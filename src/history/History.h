@@ -94,7 +94,7 @@ class History : public HistoryRecorder {
   // The document is cleared or closed: every state and the start snapshot go.
   void ReleaseAll();
   // Drops every state after the current one (a merge does this first).
-  void DiscardRedoBranch();
+  void DiscardRedoBranch() override;
 
   // 1-based row of the current state, -1 if none.
   int GetCurrentStateIndex() const;

@@ -92,6 +92,8 @@ class HistoryRecorder {
   virtual void RecordStep(HistoryStep step) = 0;
   // Sets linkCount 0 on every layer the history holds.
   virtual void ClearHeldLinks() = 0;
+  // Drops the states after the current one (before a merge changes the list).
+  virtual void DiscardRedoBranch() {}
 };
 
 }  // namespace lumaro

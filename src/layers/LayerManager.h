@@ -92,6 +92,36 @@ class LayerManager {
 
   int CopyLayerContent(Layer& target, const Layer& source);
 
+  // --- Commands of the layer menu and the layers palette. Each changes the
+  // list and records one history step, or changes nothing and says why. The
+  // caller pauses the renderer around them. ---
+  static constexpr int kMaxLayers = 100;
+  enum class MergeMode { Linked = 1, Visible = 2, All = 3 };
+  // Edges of aligning (7 top .. 12 right) and distributing (1 top .. 6 right).
+  enum AlignEdge { kAlignTop = 7, kAlignVerticalCentre, kAlignBottom, kAlignLeft, kAlignHorizontalCentre, kAlignRight };
+  enum DistributeEdge {
+    kDistributeTop = 1, kDistributeVerticalCentre, kDistributeBottom,
+    kDistributeLeft, kDistributeHorizontalCentre, kDistributeRight
+  };
+  bool NewLayer();
+  bool DuplicateCurrentLayer();
+  bool DeleteCurrentLayer();
+  bool MoveCurrentLayer(bool up, int steps);
+  // While a slider moves (final false) and once when the change is complete.
+  void SetLayerOpacity(int value, bool final);
+  bool MergeLayers(MergeMode mode);
+  bool RasterizeLayer();
+  bool TrimTransparentEdges();
+  // The arrow keys of the move tool: the current layer moves by dx, dy
+  // (not while it has linked layers).
+  bool NudgeCurrentLayer(int dx, int dy);
+  bool AlignLinked(int edge);
+  bool DistributeLinked(int edge);
+  // The enable rules of the menu.
+  int CurrentLinkCount();
+  int VisibleLayerCount() const;
+  LayerType CurrentType();
+
   // --- Composites (on white unless said otherwise) ---
   // Fills the display layer, read as a bottom-up bitmap of displayRect's size:
   // row i from the bottom shows canvas row sourceRect.bottom - 1 - trunc(i / zoom),
@@ -123,6 +153,9 @@ class LayerManager {
   double scale = 1.0;
   int paletteOffset = 0;
   std::vector<MergeSource> mergeSources;
+  // An opacity change in progress: the value before it.
+  bool opacityChanging = false;
+  int opacityBefore = 0;
 
  private:
   enum class Transaction { None, Edit, Patch };
