@@ -210,5 +210,59 @@ TEST_F(CliTest, ColoursEyedropperAndMeasure) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, LayerStepsAndTheHistory) {
+  const auto layers = [](const QString& line) { return QJsonDocument::fromJson(line.toUtf8()).object()["layers"].toArray(); };
+  const auto history = [](const QString& line) {
+    return QJsonDocument::fromJson(line.toUtf8()).object()["history"].toObject();
+  };
+  // Three moves of one layer are one history row; undo, redo and jumps walk the rows.
+  CliResult r = Run({"new", "40", "30", "layer-duplicate", "layer-duplicate", "layer-new", "layer-down", "layer-down",
+                     "layer-down", "info", "layer-select", "2", "layer-opacity", "40", "info", "undo", "info", "redo",
+                     "history", "0", "info", "history", "2", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(out.size(), 5);
+  const QJsonArray moved = history(out[0])["rows"].toArray();
+  EXPECT_EQ(moved.size(), 5);  // new image, two duplicates, new layer, one row for three moves
+  EXPECT_EQ(moved.last().toString(), QStringLiteral("下移图层"));
+  EXPECT_EQ(layers(out[0])[0].toObject()["type"].toString(), "empty");
+  EXPECT_EQ(layers(out[1])[1].toObject()["opacity"].toInt(), 40);
+  EXPECT_EQ(history(out[1])["rows"].toArray().last().toString(), QStringLiteral("设置图层不透明度"));
+  EXPECT_EQ(layers(out[2])[1].toObject()["opacity"].toInt(), 100);
+  EXPECT_EQ(history(out[2])["current"].toInt(), 5);
+  EXPECT_EQ(layers(out[3]).size(), 1);
+  EXPECT_EQ(history(out[3])["current"].toInt(), 0);
+  EXPECT_EQ(layers(out[4]).size(), 2);
+
+  // Align and distribute through the steps; refusals give the editor's message or "not available now".
+  r = Run({"new", "100", "100", "layer-duplicate", "layer-offset", "7", "3", "layer-duplicate", "layer-offset", "20",
+           "9", "layer-link", "1", "layer-link", "2", "distribute", "left", "align", "top", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QJsonArray spread = layers(r.out.trimmed());
+  EXPECT_EQ(spread[0].toObject()["x"].toInt(), 0);
+  EXPECT_EQ(spread[1].toObject()["x"].toInt(), 13);
+  EXPECT_EQ(spread[2].toObject()["x"].toInt(), 26);  // lefts 0, 7, 27: step 27 / 2 = 13
+  for (const QJsonValue& layer : spread) EXPECT_EQ(layer.toObject()["y"].toInt(), 12);
+
+  const struct {
+    QStringList args;
+    const char* message;
+  } refusals[] = {
+      {{"new", "9", "9", "layer-delete"}, "layer-delete: not available now"},
+      {{"new", "9", "9", "layer-up"}, "layer-up: not available now"},
+      {{"new", "9", "9", "merge-visible"}, "merge-visible: not available now"},
+      {{"new", "9", "9", "trim-layer"}, "当前图层没有透明边界"},
+      {{"new", "9", "9", "undo"}, "undo: not available now"},
+      {{"new", "9", "9", "history", "3"}, "history: not available now"},
+  };
+  for (const auto& c : refusals) {
+    CliResult refused = Run(c.args);
+    EXPECT_EQ(refused.code, 1) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.message))) << refused.err.toStdString();
+  }
+  EXPECT_EQ(Run({"new", "9", "9", "align", "middle"}).code, 2);
+  EXPECT_EQ(Run({"new", "9", "9", "layer-offset", "1"}).code, 2);
+}
+
 }  // namespace
 }  // namespace lumaro::testing
