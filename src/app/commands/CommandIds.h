@@ -28,6 +28,19 @@ enum MainFrameCommand : int {
   kUndoCommand = 57643,
   kStepBackCommand = 32905,
   kStepForwardCommand = 32906,
+  // The layer menu.
+  kNewLayerCommand = 32771,
+  kDeleteLayerCommand = 32772,
+  kDuplicateLayerCommand = 32774,
+  kMergeLinkedCommand = 32788,
+  kMergeVisibleCommand = 32789,
+  kMergeAllCommand = 32790,
+  kTrimLayerCommand = 32819,
+  kRasterizeLayerCommand = 32820,
+  kDistributeTopCommand = 32822,  // .. 32827 right
+  kAlignTopCommand = 32828,       // .. 32833 right
+  kLayerUpCommand = 32895,
+  kLayerDownCommand = 32896,
 };
 
 }  // namespace lumaro

@@ -10,6 +10,7 @@ class CMainFrame;
 
 CommandGroup FileCommands(CMainFrame& frame);
 CommandGroup EditCommands(CMainFrame& frame);
+CommandGroup LayerMenuCommands(CMainFrame& frame);
 CommandGroup ViewCommands(CMainFrame& frame);
 CommandGroup WindowCommands(CMainFrame& frame);
 CommandGroup HelpCommands(CMainFrame& frame);
