@@ -18,7 +18,6 @@
 
 class QAbstractButton;
 class QAction;
-class QButtonGroup;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;

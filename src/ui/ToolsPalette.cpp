@@ -29,10 +29,18 @@ const QColor kDisabledInk(165, 165, 165);
 }  // namespace
 
 const std::array<int, 24> ToolsPalette::kToolOrder = {
-    kMoveTool,       kRectangleMarqueeTool, kMagicWandTool,  kEllipseMarqueeTool, kLassoTool,     kPolygonLassoTool,
-    kBrushTool,      kCropTool,             kCloneStampTool, kHealingBrushTool,   kPaintBucketTool, kPatchTool,
-    kGradientTool,   kEraserTool,           kDodgeBurnTool,  kBlurTool,           kSpongeTool,    kSharpenTool,
-    kTextTool,       kPenTool,              kEyedropperTool, kMeasureTool,        kZoomTool,      kHandTool,
+    kMoveTool,        kRectangleMarqueeTool,
+    kMagicWandTool,   kEllipseMarqueeTool,
+    kLassoTool,       kPolygonLassoTool,
+    kBrushTool,       kCropTool,
+    kCloneStampTool,  kHealingBrushTool,
+    kPaintBucketTool, kPatchTool,
+    kGradientTool,    kEraserTool,
+    kDodgeBurnTool,   kBlurTool,
+    kSpongeTool,      kSharpenTool,
+    kTextTool,        kPenTool,
+    kEyedropperTool,  kMeasureTool,
+    kZoomTool,        kHandTool,
 };
 
 // ---- PaletteButton ------------------------------------------------------------------
