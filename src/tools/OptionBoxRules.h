@@ -57,6 +57,5 @@ QString InitialFontFamily(const QStringList& families);
 // The entries of the font size drop-down: 10 to 200 in steps of 10, then 225
 // to 500 in steps of 25.
 std::vector<int> FontSizeChoices();
-inline constexpr int kInitialFontSize = 60;
 
 }  // namespace lumaro

@@ -1,6 +1,5 @@
 #include "ui/OptionSliderBox.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -15,7 +14,6 @@ OptionSliderBox::OptionSliderBox(OptionBox kind, Place place, QLineEdit* box, QS
   slider_->setRange(range.minimum, range.maximum);
   slider_->setPageStep(10);
   connect(slider_, &QSlider::valueChanged, this, &OptionSliderBox::SliderMoved);
-  connect(slider_, &QSlider::sliderReleased, this, &OptionSliderBox::SliderReleased);
   connect(box_, &QLineEdit::textEdited, this, &OptionSliderBox::Typed);
   if (auto* edit = qobject_cast<OptionEdit*>(box_))
     connect(edit, &OptionEdit::FocusLost, this, [this] { box_->setText(BoxText(kind_, Value())); });

@@ -35,8 +35,6 @@ class OptionSliderBox : public QObject {
 
  signals:
   void Changed(int value);
-  // The user let go of the slider.
-  void SliderReleased();
 
  private:
   void SliderMoved(int value);

@@ -381,18 +381,6 @@ bool AlignOrDistribute(QPainter& p, int id, const QColor& ink, const QColor& pap
   return true;
 }
 
-// A picture of size x size device-independent pixels at the ratio.
-template <typename Paint>
-QPixmap Render(int size, qreal devicePixelRatio, Paint paint) {
-  QPixmap picture(QSize(size, size) * devicePixelRatio);
-  picture.setDevicePixelRatio(devicePixelRatio);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.scale(size / qreal(kIconUnits), size / qreal(kIconUnits));
-  paint(painter);
-  return picture;
-}
-
 class PictureEngine : public QIconEngine {
  public:
   explicit PictureEngine(int id) : id_(id) {}
@@ -493,15 +481,6 @@ void PaintPicture(QPainter& p, Picture picture, const QColor& ink, const QColor&
     }
   }
   p.restore();
-}
-
-QPixmap ToolPixmap(int id, int size, qreal devicePixelRatio, const QColor& ink, const QColor& paper) {
-  return Render(size, devicePixelRatio, [&](QPainter& painter) { PaintToolPicture(painter, id, ink, paper); });
-}
-
-QPixmap PicturePixmap(Picture which, int size, qreal devicePixelRatio) {
-  return Render(size, devicePixelRatio,
-                [&](QPainter& painter) { PaintPicture(painter, which, QColor(40, 40, 40), Qt::white); });
 }
 
 QIcon ToolIconOf(int id) { return QIcon(new PictureEngine(id)); }

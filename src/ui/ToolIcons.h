@@ -5,7 +5,6 @@
 // one unit wide.
 #include <QColor>
 #include <QIcon>
-#include <QPixmap>
 
 class QPainter;
 
@@ -28,10 +27,6 @@ inline constexpr int kIconUnits = 22;
 bool PaintToolPicture(QPainter& painter, int id, const QColor& ink, const QColor& paper);
 void PaintPicture(QPainter& painter, Picture picture, const QColor& ink, const QColor& paper);
 
-// The picture as a pixmap of size x size device-independent pixels at the
-// given device pixel ratio.
-QPixmap ToolPixmap(int id, int size, qreal devicePixelRatio, const QColor& ink, const QColor& paper);
-QPixmap PicturePixmap(Picture picture, int size, qreal devicePixelRatio);
 // An icon whose pictures are made at the ratio the toolkit asks for.
 QIcon ToolIconOf(int id);
 

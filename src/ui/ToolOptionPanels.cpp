@@ -198,10 +198,11 @@ void ToolOptionsBar::BuildFreeTransformPanel() {
 
 void ToolOptionsBar::BuildTextPanel() {
   QHBoxLayout* row = AddPanel(kTextPanel);
-  fontFamilies_ = OrderFontFamilies(QFontDatabase::families());
-  if (host_.Options().fontFamily.isEmpty()) host_.Options().fontFamily = InitialFontFamily(fontFamilies_);
+  // The installed families, enumerated once.
+  const QStringList families = OrderFontFamilies(QFontDatabase::families());
+  if (host_.Options().fontFamily.isEmpty()) host_.Options().fontFamily = InitialFontFamily(families);
   auto* fonts = new QComboBox;
-  fonts->addItems(fontFamilies_);
+  fonts->addItems(families);
   fonts->setMinimumWidth(150);
   fonts->setMaxVisibleItems(24);
   fonts->setFocusPolicy(Qt::NoFocus);

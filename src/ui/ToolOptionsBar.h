@@ -60,8 +60,6 @@ class ToolOptionsBar : public QObject {
   bool PanelShown(ToolPanel panel) const;
   // The three brush pairs, which the brush preset window mirrors.
   OptionSliderBox* BrushPair(OptionBox box) const;
-  // The font families of the text panel, in the list's order.
-  const QStringList& FontFamilies() const { return fontFamilies_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,7 +129,6 @@ class ToolOptionsBar : public QObject {
   std::vector<std::function<void()>> refreshers_;
   QMap<int, OptionSliderBox*> brushPairs_;  // by OptionBox
   std::vector<QLabel*> readouts_;
-  QStringList fontFamilies_;
   unsigned shown_ = 0;
   QTimer* commandPoll_ = nullptr;
 };
