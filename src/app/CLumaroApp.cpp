@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/CMainFrame.h"
+#include "app/commands/CommandIds.h"
 #include "workspace/StartupSequence.h"
 #include "platform/InstanceLock.h"
 #include "platform/SettingsLocations.h"
@@ -48,6 +49,7 @@ bool CLumaroApp::InitInstance(const QStringList& files) {
   // The framework's own new-document request at start: the document declines it.
   mainFrame_->NewDocument();
   mainFrame_->ShowMaximizedOnScreen();
+  mainFrame_->TriggerCommand(kResetPalettesCommand);
   ScheduleOpenPending();
   return true;
 }

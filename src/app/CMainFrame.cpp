@@ -25,6 +25,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
+#include "app/ToolWindows.h"
 #include "pixel/LookupTables.h"
 #include "document/PresetFile.h"
 #include "platform/MessagePrompt.h"
@@ -78,6 +79,8 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
+  // The tool host tells no window of the tools any more.
+  toolWindows_.reset();
   // Windows that go from here on must not call back into a frame being destroyed.
   if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
   activeChild_ = nullptr;
@@ -110,6 +113,9 @@ bool CMainFrame::Create() {
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->viewport()->installEventFilter(this);
   setCentralWidget(mdi_);
+
+  toolWindows_ = std::make_unique<ToolWindows>(*this);
+  workspace_.palettesShown = 1;
 
   CreateMenus();
   // The active document follows the active window.
@@ -257,13 +263,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::Shutdown() {
   workspace_.running.store(0);
-  // The palettes would be hidden here; they arrive with the palettes.
-  workspace_.palettesShown = 0;
+  workspace_.palettesShown = 1;
+  ToggleAllPalettes();
   hide();
   OpenWebAddress(HomePageLink().address);
   workers_.StopAndJoin(ServeQueuedCalls);
   shutDown_ = true;
 }
+
+void CMainFrame::ResetPalettePositions() { palettes_.ResetPositions(*this); }
+
+void CMainFrame::ToggleAllPalettes() { palettes_.ToggleAll(workspace_.palettesShown); }
 
 void CMainFrame::OpenWebAddress(const QString& address) {
   if (address.isEmpty()) return;

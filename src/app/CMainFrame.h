@@ -9,6 +9,7 @@
 
 #include "workspace/ChildPlacement.h"
 #include "app/MdiDoubleClick.h"
+#include "app/PaletteWindows.h"
 #include "workspace/StartOptions.h"
 #include "workspace/WorkerLoops.h"
 #include "workspace/Workspace.h"
@@ -27,6 +28,7 @@ namespace lumaro {
 
 class StatusBarPanel;
 class CChildFrame;
+class ToolWindows;
 class CLumaroDoc;
 class CLumaroView;
 class QtDocumentDialogs;
@@ -65,6 +67,15 @@ class CMainFrame : public QMainWindow {
   QMdiArea* MdiArea() const { return mdi_; }
   QToolBar* ToolOptionsBar() const { return toolOptionsBar_; }
   StatusBarPanel* StatusPanel() const { return statusPanel_; }
+  // The tools palette, the options bar's panels and the brush preset window.
+  ToolWindows& Tools() const { return *toolWindows_; }
+
+  // --- Palettes ---
+  PaletteWindows& Palettes() { return palettes_; }
+  // "复位调板位置": every palette floats again at its home place.
+  void ResetPalettePositions();
+  // "显示/隐藏所有调板": hides them all when they show, else shows them all.
+  void ToggleAllPalettes();
 
   int ClosingAll() const { return closingAll_; }
   void ClearClosingAll() { closingAll_ = 0; }
@@ -160,6 +171,8 @@ class CMainFrame : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   QToolBar* toolOptionsBar_ = nullptr;
   StatusBarPanel* statusPanel_ = nullptr;
+  PaletteWindows palettes_;
+  std::unique_ptr<ToolWindows> toolWindows_;
   CommandRegistry registry_;
   CommandActions actions_;
   MdiDoubleClick doubleClick_;

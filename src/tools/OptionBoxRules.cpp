@@ -52,4 +52,38 @@ ColourRangeCheck CheckColourRange(const QString& text) {
   return {static_cast<int>(*value), false};
 }
 
+QStringList OrderFontFamilies(const QStringList& enumerated) {
+  static const QString kAgency = QStringLiteral("Agency FB");
+  QStringList chinese;
+  QStringList ascii;
+  for (const QString& name : enumerated) {
+    if (name.isEmpty() || name.startsWith('@') || name == kAgency) continue;
+    (name.front().unicode() < 0x80 ? ascii : chinese) << name;
+  }
+  std::stable_sort(ascii.begin(), ascii.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  QStringList families = chinese + ascii;
+  qsizetype at = families.size() > 0 ? families.size() - 1 : 0;
+  for (qsizetype i = 0; i < families.size(); ++i)
+    if (families[i].startsWith(QStringLiteral("Arial"))) {
+      at = i;
+      break;
+    }
+  families.insert(at, kAgency);
+  return families;
+}
+
+QString InitialFontFamily(const QStringList& families) {
+  for (const QString& wanted : {QStringLiteral("宋体"), QStringLiteral("Arial")})
+    if (families.contains(wanted)) return wanted;
+  return families.isEmpty() ? QString() : families.front();
+}
+
+std::vector<int> FontSizeChoices() {
+  std::vector<int> sizes;
+  for (int size = 10; size <= 200; size += 10) sizes.push_back(size);
+  for (int size = 225; size <= 500; size += 25) sizes.push_back(size);
+  return sizes;
+}
+
 }  // namespace lumaro

@@ -3,7 +3,9 @@
 // brush preset window that mirrors the brush boxes. Plain functions, so that
 // the widgets only bind them.
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace lumaro {
 
@@ -41,5 +43,19 @@ struct ColourRangeCheck {
 };
 ColourRangeCheck CheckColourRange(const QString& text);
 inline constexpr const char* kColourRangeMessage = "颜色范围是0~255";
+
+// The font list of the text panel, from the families in the order the system
+// enumerates them: names beginning with "@" (vertical-writing variants) are
+// left out; names beginning with a non-ASCII character (Chinese fonts) come
+// first, in their enumeration order; the others follow sorted regardless of
+// case; "Agency FB" stands at the place of the first name beginning with
+// "Arial", or before the last entry when there is none.
+QStringList OrderFontFamilies(const QStringList& enumerated);
+// The family the text panel selects at first: "宋体", else "Arial", else the
+// first entry (empty for an empty list).
+QString InitialFontFamily(const QStringList& families);
+// The entries of the font size drop-down: 10 to 200 in steps of 10, then 225
+// to 500 in steps of 25.
+std::vector<int> FontSizeChoices();
 
 }  // namespace lumaro

@@ -41,6 +41,16 @@ enum MainFrameCommand : int {
   kAlignTopCommand = 32828,       // .. 32833 right
   kLayerUpCommand = 32895,
   kLayerDownCommand = 32896,
+  kResetPalettesCommand = 32869,
+  kAllPalettesCommand = 32795,
+  kToolsPaletteCommand = 32912,
+  // The tool letters H V L C M W B J S G E R O P T I Z, then X (swap) and D
+  // (default colours).
+  kFirstToolLetterCommand = 32850,
+  kSmallerBrushCommand = 32891,
+  kLargerBrushCommand = 32892,
+  // Alt+1 to Alt+5.
+  kFirstModeKeyCommand = 32917,
 };
 
 }  // namespace lumaro

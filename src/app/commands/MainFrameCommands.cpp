@@ -9,6 +9,7 @@ void RegisterMainFrameCommands(CommandRegistry& registry, CMainFrame& frame) {
   registry.Register(ViewCommands(frame));
   registry.Register(WindowCommands(frame));
   registry.Register(HelpCommands(frame));
+  registry.Register(ToolCommands(frame));
 }
 
 }  // namespace lumaro

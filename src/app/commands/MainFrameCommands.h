@@ -14,6 +14,8 @@ CommandGroup LayerMenuCommands(CMainFrame& frame);
 CommandGroup ViewCommands(CMainFrame& frame);
 CommandGroup WindowCommands(CMainFrame& frame);
 CommandGroup HelpCommands(CMainFrame& frame);
+// The keys of the tools (no menu).
+CommandGroup ToolCommands(CMainFrame& frame);
 
 // Registers every group in the order of the menu bar.
 void RegisterMainFrameCommands(CommandRegistry& registry, CMainFrame& frame);
