@@ -61,6 +61,8 @@ std::optional<uint32_t> ToolWindows::ChooseColour(uint32_t initial) {
   return BgrOf(chosen);
 }
 
+void ToolWindows::ToolCommandsChanged() { optionsBar_->UpdateCommands(); }
+
 void ToolWindows::RedrawMainWindow() { frame_.update(); }
 
 }  // namespace lumaro

@@ -40,6 +40,7 @@ class ToolWindows : public ToolFrame {
   void ColoursChanged(uint32_t foreground, uint32_t background) override;
   void ShowMeasureReadouts(const QStringList& texts) override;
   std::optional<uint32_t> ChooseColour(uint32_t initial) override;
+  void ToolCommandsChanged() override;
   void RedrawMainWindow() override;
 
  private:

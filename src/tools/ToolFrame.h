@@ -29,6 +29,9 @@ class ToolFrame {
   virtual void ShowMeasureReadouts(const QStringList& texts) { (void)texts; }
   // The standard colour dialog, opened with a colour; nothing when cancelled.
   virtual std::optional<uint32_t> ChooseColour(uint32_t initial) { (void)initial; return std::nullopt; }
+  // Which command buttons of the tools are available may have changed (a
+  // gesture ended, the active document changed): the bar asks again.
+  virtual void ToolCommandsChanged() {}
   // The main window is redrawn (after the current tool changed).
   virtual void RedrawMainWindow() {}
 };

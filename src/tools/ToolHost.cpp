@@ -88,7 +88,9 @@ void ToolHost::ApplyToolOptions(int id) {
 
 bool ToolHost::RunToolCommand(int controlId) {
   Tool* tool = Current();
-  return tool && tool->CommandAvailable(controlId) && tool->Command(controlId);
+  const bool ran = tool && tool->CommandAvailable(controlId) && tool->Command(controlId);
+  Frame().ToolCommandsChanged();
+  return ran;
 }
 
 bool ToolHost::ToolCommandAvailable(int controlId) const {
@@ -161,6 +163,7 @@ void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, 
     if (CurrentTool() == kFreeTransformMode) LeaveMode();
   }
   if (document) InstallCursor();
+  Frame().ToolCommandsChanged();
 }
 
 void ToolHost::DocumentClosing(ImageDocument* document) {
@@ -246,6 +249,7 @@ void ToolHost::OnToolMouseUp(const ToolInput& input) {
   if (!IsBusy()) return;
   Tool* tool = Current();
   busy.store(tool && tool->Release(input) ? 1 : 0);
+  Frame().ToolCommandsChanged();
 }
 
 void ToolHost::OnToolDoubleClick(const ToolInput& input) {
@@ -266,6 +270,7 @@ void ToolHost::OnToolCaptureLost() {
   if (!IsBusy() || CurrentTool() == kFileQueueMode) return;
   Tool* tool = Current();
   busy.store(tool && tool->CaptureLost() ? 1 : 0);
+  Frame().ToolCommandsChanged();
 }
 
 // ---- keys -----------------------------------------------------------------------
@@ -273,7 +278,10 @@ void ToolHost::OnToolCaptureLost() {
 void ToolHost::OnToolKeyDown(const ToolKey& key) {
   const bool wasBusy = IsBusy();
   if (Tool* tool = Current(); tool && !temporary.load()) {
-    if (tool->KeyDown(key, wasBusy)) return;
+    if (tool->KeyDown(key, wasBusy)) {
+      Frame().ToolCommandsChanged();
+      return;
+    }
   }
   keyPreview = 0;
   if (!IsBusy()) {
@@ -318,6 +326,7 @@ void ToolHost::OnToolChar(const ToolKey& key) {
     return;
   }
   if (tool) busy.store(tool->Escape() ? 1 : 0);
+  Frame().ToolCommandsChanged();
 }
 
 // ---- overlay and drag -----------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
+#include "ui/BrushPresetWindow.h"
 #include "ui/QtOverlayPainter.h"
 #include "ui/ToolCursorPictures.h"
 
@@ -287,7 +288,7 @@ uint32_t CLumaroView::ScreenColour(PixelPoint client, int size) const {
 }
 
 void CLumaroView::InstallCursor(ToolCursorKind kind, const BrushCursorMask* brush) {
-  viewport()->setCursor(brush ? MakeBrushCursor(*brush) : MakeToolCursor(kind, devicePixelRatioF()));
+  viewport()->setCursor(brush ? MakeBrushCursor(*brush, devicePixelRatioF()) : MakeToolCursor(kind, devicePixelRatioF()));
 }
 
 void CLumaroView::Redraw() { viewport()->update(); }
@@ -557,7 +558,13 @@ void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {
   // While busy only the crop, text and free transform gestures have a menu.
   const int tool = tools.CurrentTool();
   const bool busy = tools.IsBusy() && tool != kCropTool && tool != kTextTool && tool != kFreeTransformMode;
-  if (!TakesInput() || busy || !menuBuilder_) return;
+  if (!TakesInput() || busy) return;
+  // With a brush tool (and no Ctrl) the brush preset window takes the place of the menu.
+  if (!tools.IsBusy() && IsBrushFamilyTool(tool) && !(event->modifiers() & Qt::ControlModifier) && !spaceHeld_) {
+    ShowBrushPresetWindow(this, event->globalPos());
+    return;
+  }
+  if (!menuBuilder_) return;
   QMenu menu(this);
   menuBuilder_(menu);
   if (menu.isEmpty()) return;

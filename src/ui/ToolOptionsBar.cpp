@@ -50,12 +50,6 @@ ToolOptionsBar::ToolOptionsBar(QToolBar& bar, ToolHost& host) : bar_(bar), host_
   BuildTextPanel();
   BuildPenPanel();
   Refresh();
-  commandPoll_ = new QTimer(this);
-  commandPoll_->setInterval(kCommandPollMs);
-  connect(commandPoll_, &QTimer::timeout, this, [this] {
-    if (bar_.isVisible()) UpdateCommands();
-  });
-  commandPoll_->start();
   ShowPanels(host_.CurrentTool());
 }
 

@@ -39,7 +39,6 @@ class ToolOptionsBar : public QObject {
 
  public:
   // How often the command buttons follow what the current tool can do.
-  static constexpr int kCommandPollMs = 200;
 
   ToolOptionsBar(QToolBar& bar, ToolHost& host);
   ~ToolOptionsBar() override;
@@ -130,7 +129,6 @@ class ToolOptionsBar : public QObject {
   QMap<int, OptionSliderBox*> brushPairs_;  // by OptionBox
   std::vector<QLabel*> readouts_;
   unsigned shown_ = 0;
-  QTimer* commandPoll_ = nullptr;
 };
 
 }  // namespace lumaro

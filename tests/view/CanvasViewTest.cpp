@@ -453,6 +453,7 @@ void CanvasViewTest::HandZoomAndEyedropperDriveTheView() {
 
   // The eyedropper takes what the screen shows, the grey around the picture too.
   QCOMPARE(host.SelectTool(kEyedropperTool), 1);
+  QTRY_VERIFY_WITH_TIMEOUT((view->viewport()->repaint(), view->Complete()), 10000);
   const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRgb at = shown.pixel(30, 30);
   send(QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
