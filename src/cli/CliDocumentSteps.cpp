@@ -99,6 +99,7 @@ bool Info(CliSession& session, const CliStep&) {
   colours[QStringLiteral("foreground")] = HexColour(session.Tools().Foreground());
   colours[QStringLiteral("background")] = HexColour(session.Tools().Background());
   info[QStringLiteral("colors")] = colours;
+  info[QStringLiteral("scratchBytes")] = double(session.GetWorkspace().Store().ViewableSize());
   session.Out() << QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)) << "\n";
   return true;
 }
@@ -156,7 +157,7 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
                    },
                    .run = Save});
   steps.push_back({.verb = "info",
-                   .help = "print size, resolution, layers, history, colours and dirty flag as JSON",
+                   .help = "print size, resolution, layers, history, colours, dirty flag and\nthe scratch file's size as JSON",
                    .run = Info});
   steps.push_back({.verb = "probe",
                    .synopsis = "X Y",

@@ -55,10 +55,17 @@ enum class ViewMapping {
   PerView,     // every view is its own mmap/munmap
 };
 
+// Pages of the persistent mapping stay mapped into the process once touched
+// and count as its resident memory; after this many bytes of views have been
+// let go, the mapping lets go of its pages. They stay in the page cache (and
+// the file), so a later access only maps them again.
+inline constexpr uint64_t kDefaultReleaseAfterBytes = uint64_t{96} << 20;
+
 // The real file system of this machine.
 FileSystem& SystemFileSystem();
 // A file system object whose scratch files map views as asked (for measurements).
-std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping);
+std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping,
+                                                uint64_t releaseAfterBytes = kDefaultReleaseAfterBytes);
 
 // The file systems that can hold scratch data: local, writable and fixed
 // (pseudo, network, read-only and removable ones are left out).

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -28,7 +29,10 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 class LinuxMappedFile final : public MappedFile {
  public:
-  LinuxMappedFile(int fd, ViewMapping mapping) : fd_(fd) {
+  // (The persistent mapping is MAP_SHARED: dropping its pages with
+  // MADV_DONTNEED keeps their contents, dirty ones included.)
+  LinuxMappedFile(int fd, ViewMapping mapping, uint64_t releaseAfterBytes)
+      : fd_(fd), releaseAfterBytes_(releaseAfterBytes) {
     if (mapping == ViewMapping::Persistent) {
       void* base = ::mmap(nullptr, kPersistentSpan, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
       if (base != MAP_FAILED) base_ = static_cast<uint8_t*>(base);
@@ -72,7 +76,15 @@ class LinuxMappedFile final : public MappedFile {
   }
 
   void Unmap(uint8_t* address, size_t length) override {
-    if (!base_ && address) ::munmap(address, length);
+    if (!base_) {
+      if (address) ::munmap(address, length);
+      return;
+    }
+    // Views end on every thread; one of them releases the pages.
+    if (released_.fetch_add(length, std::memory_order_relaxed) + length < releaseAfterBytes_) return;
+    released_.store(0, std::memory_order_relaxed);
+    const uint64_t size = std::min(Size(), kPersistentSpan);
+    if (size > 0) ::madvise(base_, size, MADV_DONTNEED);
   }
 
   int WriteAt(uint64_t offset, const uint8_t* data, size_t length) override {
@@ -101,6 +113,8 @@ class LinuxMappedFile final : public MappedFile {
  private:
   int fd_;
   uint8_t* base_ = nullptr;
+  const uint64_t releaseAfterBytes_;
+  std::atomic<uint64_t> released_{0};
 };
 
 QString Unescape(const QByteArray& field) {
@@ -135,7 +149,8 @@ bool ReadRemovable(uint64_t device) {
 
 class LinuxFileSystem final : public FileSystem {
  public:
-  explicit LinuxFileSystem(ViewMapping mapping) : mapping_(mapping) {}
+  LinuxFileSystem(ViewMapping mapping, uint64_t releaseAfterBytes)
+      : mapping_(mapping), releaseAfterBytes_(releaseAfterBytes) {}
 
   size_t AllocationGranularity() const override { return static_cast<size_t>(::sysconf(_SC_PAGESIZE)); }
 
@@ -157,7 +172,7 @@ class LinuxFileSystem final : public FileSystem {
       ::close(fd);
       return ScratchCreateResult::Taken;
     }
-    file = std::make_unique<LinuxMappedFile>(fd, mapping_);
+    file = std::make_unique<LinuxMappedFile>(fd, mapping_, releaseAfterBytes_);
     return ScratchCreateResult::Created;
   }
 
@@ -207,6 +222,7 @@ class LinuxFileSystem final : public FileSystem {
 
  private:
   ViewMapping mapping_;
+  uint64_t releaseAfterBytes_;
 };
 
 }  // namespace
@@ -248,12 +264,12 @@ bool IsLocalFixedMount(const MountPoint& mount) {
 }
 
 FileSystem& SystemFileSystem() {
-  static LinuxFileSystem fileSystem(ViewMapping::Persistent);
+  static LinuxFileSystem fileSystem(ViewMapping::Persistent, kDefaultReleaseAfterBytes);
   return fileSystem;
 }
 
-std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping) {
-  return std::make_unique<LinuxFileSystem>(mapping);
+std::unique_ptr<FileSystem> MakeLinuxFileSystem(ViewMapping mapping, uint64_t releaseAfterBytes) {
+  return std::make_unique<LinuxFileSystem>(mapping, releaseAfterBytes);
 }
 
 }  // namespace lumaro

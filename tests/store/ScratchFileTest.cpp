@@ -63,6 +63,31 @@ TEST_P(ScratchFileTest, PrivateFileHoldsBlocksAndGoesWithTheStore) {
   EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
+// The persistent mapping lets go of its pages after every view here: what
+// was written stays, and the file says the same.
+TEST(ScratchFilePages, PagesLetGoKeepTheirContents) {
+  TempDirectory temp;
+  ScriptedPrompt prompt;
+  std::unique_ptr<FileSystem> fs = MakeLinuxFileSystem(ViewMapping::Persistent, 1);
+  FileDynamicStore store(*fs);
+  ASSERT_EQ(store.Open(temp.Path()), 1);
+  const uint32_t stride = 4096 * 3, rows = 64;
+  const BlockId block = store.AllocBlock(uint64_t{stride} * rows);
+  ASSERT_NE(block, 0u);
+  for (uint32_t row = 0; row < rows; ++row) {
+    StoreView view = StoreView::OfBlock(store, block, uint64_t{row} * stride, stride);
+    ASSERT_TRUE(view);
+    for (uint32_t i = 0; i < stride; ++i) view.data()[i] = static_cast<uint8_t>(row * 7 + i);
+  }
+  for (uint32_t row = 0; row < rows; ++row) {
+    StoreView view = StoreView::OfBlock(store, block, uint64_t{row} * stride, stride);
+    ASSERT_TRUE(view);
+    for (uint32_t i = 0; i < stride; i += 509) ASSERT_EQ(view.data()[i], static_cast<uint8_t>(row * 7 + i)) << row;
+  }
+  EXPECT_EQ(store.CheckBlock(block), 1);
+  EXPECT_EQ(store.CheckFile(), 1);
+}
+
 TEST_P(ScratchFileTest, NameHeldByAnotherProcessIsSkipped) {
   int ready[2];
   int release[2];
