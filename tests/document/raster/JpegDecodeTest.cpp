@@ -103,8 +103,8 @@ void ExpectSameRows(const std::vector<uint8_t>& bytes, int splitRow, const char*
   SCOPED_TRACE(splitRow);
   RasterImage one;
   RasterImage two;
-  const DecodeResult single = codec::DecodeJpeg(bytes.data(), bytes.size(), one, kMaxImagePixels, 0);
-  const DecodeResult split = codec::DecodeJpeg(bytes.data(), bytes.size(), two, kMaxImagePixels, splitRow);
+  const DecodeResult single = codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), one, kMaxImagePixels, 0);
+  const DecodeResult split = codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), two, kMaxImagePixels, splitRow);
   ASSERT_EQ(single, DecodeResult::Ok);
   ASSERT_EQ(split, DecodeResult::Ok);
   ASSERT_EQ(one.width, two.width);
@@ -170,7 +170,7 @@ TEST(JpegDecodeTest, DamagedHeaderFailsWithOrWithoutAHelper) {
   std::vector<uint8_t> bytes = EncodeBusy(240, 200, false);
   bytes.resize(100);
   RasterImage image;
-  EXPECT_EQ(codec::DecodeJpeg(bytes.data(), bytes.size(), image, kMaxImagePixels, 64), DecodeResult::Failed);
+  EXPECT_EQ(codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), image, kMaxImagePixels, 64), DecodeResult::Failed);
   EXPECT_TRUE(image.Empty());
 }
 
