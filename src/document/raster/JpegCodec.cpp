@@ -13,6 +13,7 @@
 #include <jerror.h>
 
 #include "document/raster/CodecParts.h"
+#include "document/raster/JpegOutline.h"
 #include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
@@ -199,13 +200,13 @@ std::unique_ptr<Decompressor> MakeDecompressor(const ByteSource& file) {
 
 // Refuses what the header declares before anything of the picture is
 // allocated, and sets the library's limits for the rest: pictures above the
-// cap; files shorter than the picture needs at the least (with Huffman
+// cap; coded data shorter than the picture needs at the least (with Huffman
 // coding every block of every component takes at least one bit in a
 // progressive file and two in a sequential one: a code for its first
 // coefficient and one that ends it; arithmetic coding can take less than a
-// bit and is bounded by the cap alone); memory beyond the coefficients that
-// a many-scan picture keeps; scans beyond the budget of its size.
-DecodeResult CheckDeclaredPicture(Decompressor& d, uint64_t fileBytes, int64_t pixelCap) {
+// bit and is bounded by the cap alone); more scans than the budget of its
+// size; memory beyond the coefficients that a many-scan picture keeps.
+DecodeResult CheckDeclaredPicture(Decompressor& d, const JpegOutline& outline, int64_t pixelCap) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   const uint64_t pixels = uint64_t{cinfo.image_width} * uint64_t{cinfo.image_height};
   if (pixels > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
@@ -221,17 +222,19 @@ DecodeResult CheckDeclaredPicture(Decompressor& d, uint64_t fileBytes, int64_t p
   d.manyScans = jpeg_has_multiple_scans(&cinfo);
   if (!cinfo.arith_code) {
     const uint64_t leastBits = blocks * (cinfo.progressive_mode ? 1 : 2);
-    if (fileBytes < leastBits / 8) return DecodeResult::Failed;
+    if (outline.codedBytes < leastBits / 8) return DecodeResult::Failed;
   }
-  const uint64_t coefficientBytes = d.manyScans ? keptBlocks * sizeof(JBLOCK) : 0;
-  cinfo.mem->max_memory_to_use = static_cast<long>(coefficientBytes + kWorkingBytes);
   const uint64_t megapixels = std::max<uint64_t>(1, (pixels + 999999) / 1000000);
   d.progress.mostScans = static_cast<int>(std::clamp<uint64_t>(kScanMegapixels / megapixels, kFewestScans, kMostScans));
+  // The library counts the scans again as it reads them (the progress monitor).
+  if (d.manyScans && outline.scans > static_cast<uint64_t>(d.progress.mostScans)) return DecodeResult::Failed;
+  const uint64_t coefficientBytes = d.manyScans ? keptBlocks * sizeof(JBLOCK) : 0;
+  cinfo.mem->max_memory_to_use = static_cast<long>(coefficientBytes + kWorkingBytes);
   return DecodeResult::Ok;
 }
 
 // Creates the decompressor, reads the header and starts decompressing.
-DecodeResult Begin(Decompressor& d, int64_t pixelCap) {
+DecodeResult Begin(Decompressor& d, const JpegOutline& outline, int64_t pixelCap) {
   InstallQuietErrors(d.err.pub);
   d.cinfo.err = &d.err.pub;
   d.progress.pub.progress_monitor = OnProgress;
@@ -249,7 +252,7 @@ DecodeResult Begin(Decompressor& d, int64_t pixelCap) {
   d.cinfo.progress = &d.progress.pub;
   d.cinfo.src = &d.source.pub;
   if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return DecodeResult::Failed;
-  const DecodeResult declared = CheckDeclaredPicture(d, d.stream.Position() + d.stream.Remaining(), pixelCap);
+  const DecodeResult declared = CheckDeclaredPicture(d, outline, pixelCap);
   if (declared != DecodeResult::Ok) return declared;
   d.cinfo.out_color_space = IsCmyk(d.cinfo) ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&d.cinfo);
@@ -277,6 +280,7 @@ void End(Decompressor& d) {
 // The helper's part: rows [keepFrom, height) into the image.
 struct HelperJob {
   const ByteSource* file = nullptr;
+  JpegOutline outline;
   int64_t pixelCap = 0;
   RasterImage* image = nullptr;
   int startAt = 0;   // the first row decoded (rows above it are skipped)
@@ -289,7 +293,7 @@ void RunHelper(HelperJob& job) {
   const std::unique_ptr<Decompressor> helper = MakeDecompressor(*job.file);
   if (!helper) return;
   Decompressor& d = *helper;
-  job.result = Begin(d, job.pixelCap);
+  job.result = Begin(d, job.outline, job.pixelCap);
   if (job.result == DecodeResult::Ok) {
     const int height = job.image->height;
     if (static_cast<int>(d.cinfo.output_width) != job.image->width ||
@@ -378,10 +382,11 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
 }  // namespace
 
 DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
+  const JpegOutline outline = OutlineJpeg(file);
   const std::unique_ptr<Decompressor> main = MakeDecompressor(file);
   if (!main) return DecodeResult::Failed;
   Decompressor& d = *main;
-  DecodeResult result = Begin(d, pixelCap);
+  DecodeResult result = Begin(d, outline, pixelCap);
   if (result == DecodeResult::Ok) {
     const int width = static_cast<int>(d.cinfo.output_width);
     const int height = static_cast<int>(d.cinfo.output_height);
@@ -398,6 +403,7 @@ DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixe
   if (split > 0) {
     const int group = d.cinfo.max_v_samp_factor * d.cinfo.min_DCT_scaled_size;
     job.file = &file;
+    job.outline = outline;
     job.pixelCap = pixelCap;
     job.image = &image;
     job.startAt = split - kSplitMarginGroups * group;
