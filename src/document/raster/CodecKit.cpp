@@ -106,26 +106,28 @@ bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options
   return ok;
 }
 
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options) {
+bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+                   WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::None;
   if (format == kCodecJpeg || format == kCodecPng || format == kCodecTiff) {
     // Streamed: the encoded file is never held in memory as a whole.
     if (!RowsFitFormat(rows, format)) return false;
     AtomicFileWriter file(path);
-    if (!file.Open()) return false;
-    AtomicFileSink sink(file);
-    bool ok = false;
-    if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
-    else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
-    else ok = codec::EncodeTiff(rows, options, sink);
-    if (!ok) {
-      file.Cancel();
-      return false;
+    bool ok = file.Open();
+    if (ok) {
+      AtomicFileSink sink(file);
+      if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
+      else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
+      else ok = codec::EncodeTiff(rows, options, sink);
+      if (ok) ok = file.Commit();
+      else file.Cancel();
     }
-    return file.Commit();
+    if (failure) *failure = file.Failure();
+    return ok;
   }
   std::vector<uint8_t> bytes;
   if (!EncodeImage(rows, format, options, bytes)) return false;
-  return WriteFileAtomically(path, bytes.data(), bytes.size());
+  return WriteFileAtomically(path, bytes.data(), bytes.size(), failure);
 }
 
 }  // namespace lumaro

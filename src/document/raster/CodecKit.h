@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/raster/RasterImage.h"
+#include "platform/AtomicFile.h"
 
 namespace lumaro {
 
@@ -67,7 +68,9 @@ DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
 // library fails.
 bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 
-// Encodes and writes the file safely (see platform/AtomicFile.h).
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options);
+// Encodes and writes the file safely (see platform/AtomicFile.h); failure,
+// when given, tells why the file could not be written.
+bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+                   WriteFailure* failure = nullptr);
 
 }  // namespace lumaro
