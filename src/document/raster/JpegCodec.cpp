@@ -22,7 +22,8 @@ namespace {
 // Progressive and other many-scan files pass over the whole picture once per
 // scan. The number of scans is bounded by the picture's size: at most
 // kScanMegapixels / megapixels of them (a progressive file of the usual
-// kind has about ten), never more than kMostScans and always kFewestScans.
+// kind has about ten), never more than kMostScans nor fewer than
+// kFewestScans.
 constexpr uint64_t kScanMegapixels = 1500;
 constexpr int kMostScans = 500;
 constexpr int kFewestScans = 15;

@@ -155,19 +155,23 @@ bool StripsCanHoldPicture(TIFF* tif, uint64_t fileSize, uint32_t height) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
-  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const bool tiled = TIFFIsTiled(tif);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   if (count == 0) return false;
-  uint64_t present = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t offset = TIFFGetStrileOffset(tif, i);
-    const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
-    if (offset < fileSize) present += std::min(bytes, fileSize - offset);
+  uint64_t least = 0;
+  if (IsFax(compression)) {
+    least = (SaturatingProduct(height, planes) + 7) / 8;  // at least a bit a row
+  } else if (const uint64_t ratio = MostDecodedPerCodedByte(compression); ratio > 0) {
+    const uint64_t decoded = tiled ? SaturatingProduct(TIFFTileSize64(tif), count)
+                                   : SaturatingProduct(SaturatingProduct(TIFFScanlineSize64(tif), height), planes);
+    least = LeastCodedBytes(decoded, ratio);
   }
-  if (IsFax(compression)) return SaturatingProduct(present, 8) >= SaturatingProduct(height, planes);
-  const uint64_t decoded = TIFFIsTiled(tif) ? SaturatingProduct(TIFFTileSize64(tif), count)
-                                            : SaturatingProduct(SaturatingProduct(TIFFScanlineSize64(tif), height), planes);
-  const uint64_t ratio = MostDecodedPerCodedByte(compression);
-  return ratio == 0 || present >= LeastCodedBytes(decoded, ratio);
+  uint64_t present = 0;
+  for (uint32_t i = 0; i < count && present < least; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i);
+    if (offset < fileSize) present += std::min(TIFFGetStrileByteCount(tif, i), fileSize - offset);
+  }
+  return present >= least;
 }
 
 }  // namespace
@@ -187,7 +191,8 @@ DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pi
     // Sides are 32-bit: their product fits 64 bits unsigned.
     if (uint64_t{width} * uint64_t{height} > static_cast<uint64_t>(pixelCap)) {
       result = DecodeResult::TooLarge;
-    } else if (TIFFRGBAImageOK(tif, message) && StripsCanHoldPicture(tif, file.size, height) && image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) {
+    } else if (TIFFRGBAImageOK(tif, message) && StripsCanHoldPicture(tif, file.size, height) &&
+               image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) {
       std::vector<uint32_t> raster;
       try {
         raster.resize(static_cast<size_t>(width) * height);
