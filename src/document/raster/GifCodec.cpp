@@ -11,9 +11,9 @@
 namespace lumaro::codec {
 namespace {
 
-// LZW codes are at least two bits long and none stands for more than 4096
-// pixels: one coded byte becomes at most 16384 pixels.
-constexpr uint64_t kLzwPixelsPerByte = 16384;
+// No LZW code is shorter than a bit or stands for more than 4096 pixels: one
+// coded byte becomes at most 32768 pixels.
+constexpr uint64_t kLzwPixelsPerByte = 32768;
 
 int ReadFromStream(GifFileType* gif, GifByteType* out, int length) {
   if (length <= 0) return 0;
