@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int splitRow = 8 * (1 + data[size - 1] % 32);
   lumaro::RasterImage image;
-  const auto result = lumaro::codec::DecodeJpeg(data, size - 1, image, lumaro::fuzzing::kFuzzPixelCap, splitRow);
+  const auto result = lumaro::codec::DecodeJpeg(lumaro::MemorySource(data, size - 1), image, lumaro::fuzzing::kFuzzPixelCap, splitRow);
   if (result != lumaro::DecodeResult::Ok) {
     if (!image.Empty() && result == lumaro::DecodeResult::TooLarge) __builtin_trap();
     return 0;

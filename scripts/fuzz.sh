@@ -10,6 +10,10 @@ CC=clang CXX=clang++ BUILD_DIR="$root/build-fuzz" "$root/scripts/build.sh" \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 ls "$root/build-fuzz/fuzz" | grep '^fuzz_' || true
 if [ $# -ge 1 ]; then
+  # New inputs go to build-fuzz/corpus/; the known hostile files of
+  # fuzz/corpus/ (kept in the repository) are where the fuzzer starts.
   mkdir -p "$root/build-fuzz/corpus/$1"
-  "$root/build-fuzz/fuzz/$1" -max_total_time="${2:-60}" "$root/build-fuzz/corpus/$1"
+  seeds=()
+  [ -d "$root/fuzz/corpus/$1" ] && seeds=("$root/fuzz/corpus/$1")
+  "$root/build-fuzz/fuzz/$1" -max_total_time="${2:-60}" "$root/build-fuzz/corpus/$1" "${seeds[@]}"
 fi

@@ -9,6 +9,21 @@ namespace lumaro {
 QString SaveQuestion() { return QStringLiteral("是否保存这个文件?"); }
 QString SaveQuestionTitle() { return QStringLiteral("关闭文件"); }
 
+QString SaveFailedMessage(bool originalKept, WriteFailure failure) {
+  QString reason;
+  switch (failure) {
+    case WriteFailure::DiskFull: reason = QStringLiteral("磁盘已满。"); break;
+    case WriteFailure::ReadOnly: reason = QStringLiteral("文件夹是只读的。"); break;
+    case WriteFailure::NoPermission: reason = QStringLiteral("没有写入的权限。"); break;
+    case WriteFailure::None:
+    case WriteFailure::Other: break;
+  }
+  QString message = QStringLiteral("文件没有保存成功!");
+  if (originalKept) message += QStringLiteral(" 原来的文件没有改变。");
+  if (!reason.isEmpty()) message += (originalKept ? QString() : QStringLiteral(" ")) + reason;
+  return message;
+}
+
 void RememberDirectory(DocumentSession& session, const QString& path) {
   if (!path.isEmpty()) session.lastDirectory = DirectoryOfFile(path);
 }

@@ -6,6 +6,7 @@
 
 #include "document/DocumentDialogs.h"
 #include "document/RecentFiles.h"
+#include "platform/AtomicFile.h"
 
 namespace lumaro {
 
@@ -42,5 +43,11 @@ int QueryCloseDocument(ImageDocument& document, DocumentSession& session);
 
 QString SaveQuestion();       // "是否保存这个文件?"
 QString SaveQuestionTitle();  // "关闭文件"
+
+// What a failed save says: "文件没有保存成功!", then " 原来的文件没有改变。"
+// when a file was at the path before (the writer never touches it), then
+// why, when the system said: the disk is full, the folder is read-only, or
+// there is no permission to write there.
+QString SaveFailedMessage(bool originalKept, WriteFailure failure);
 
 }  // namespace lumaro

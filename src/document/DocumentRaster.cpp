@@ -60,7 +60,8 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
 }
 
 int ExportDocument(LayerManager& layers, const QString& path, int width, int height, int saveFormat, int qualityIndex,
-                   int tiffCompression) {
+                   int tiffCompression, WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::None;
   int code = 0;
   switch (saveFormat) {
     case kSaveBmp: code = kExportBmp; break;
@@ -84,7 +85,7 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
     rows.stride = int64_t(layer_buffer::Stride(width, 24));
     rows.topDown = true;
     rows.source = [&pipeline](int y) { return pipeline.Row(y); };
-    return ExportRasterRows(path, rows, code, qualityIndex, tiffCompression);
+    return ExportRasterRows(path, rows, code, qualityIndex, tiffCompression, failure);
   }
   const uint64_t bytes = layer_buffer::Stride(width, 24) * uint64_t(height);
   std::vector<uint8_t> buffer;
@@ -95,7 +96,7 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
   }
   const int topDown = ExportRowsBottomUp(code, qualityIndex) ? 0 : 1;
   if (layers.FlattenToBuffer(buffer.data(), buffer.size(), 24, topDown) != 1) return 0;
-  return ExportRaster(path, buffer.data(), width, height, code, qualityIndex, tiffCompression);
+  return ExportRaster(path, buffer.data(), width, height, code, qualityIndex, tiffCompression, failure);
 }
 
 }  // namespace lumaro

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/AtomicFile.h"
+
 namespace lumaro {
 
 class FrameServices;
@@ -31,8 +33,9 @@ class RasterReader {
 
 // Flattens the canvas over white and writes it. saveFormat is a SaveFormat of
 // DocumentNames.h (BMP, JPEG, GIF, TIFF or PNG). 1 or 0; the writer shows no
-// message of its own.
+// message of its own. failure, when given, tells why the file could not be
+// written.
 int ExportDocument(LayerManager& layers, const QString& path, int width, int height, int saveFormat, int qualityIndex,
-                   int tiffCompression);
+                   int tiffCompression, WriteFailure* failure = nullptr);
 
 }  // namespace lumaro

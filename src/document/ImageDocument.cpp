@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "view/CanvasRenderer.h"
+#include "document/DocumentFiles.h"
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
 #include "layers/LayerBuffer.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
-namespace {
-
-QString SaveFailedMessage() { return QStringLiteral("文件没有保存成功! 原来的文件没有改变。"); }
-
-}  // namespace
 
 ImageDocument::ImageDocument(DocumentServices& services)
     : services_(services), layers_(services.Store(), *this, nullptr), history_(layers_, *this) {
@@ -178,15 +175,18 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
     qualityIndex = choice->qualityIndex;
   }
 
+  // A file already at the path stays as it was when the save fails.
+  const bool original = PathExists(path) && !SystemFileSystem().IsDirectory(path);
   FrameServices& frame = services_.Frame();
   WaitCursor wait(frame);
   frame.BeginProgress(3);
   frame.StepProgress();
-  const int result = ExportDocument(layers_, path, width_, height_, format, qualityIndex, compression);
+  WriteFailure failure = WriteFailure::None;
+  const int result = ExportDocument(layers_, path, width_, height_, format, qualityIndex, compression, &failure);
   frame.StepProgress();
   frame.EndProgress();
   if (result != 1) {
-    ShowMessage(SaveFailedMessage());
+    ShowMessage(SaveFailedMessage(original, failure));
     return 0;
   }
   dirty_ = 0;

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -19,6 +20,18 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 constexpr uint64_t kWriteBackBytes = uint64_t{2} << 20;
 
 }  // namespace
+
+WriteFailure WriteFailureOf(int errorNumber) {
+  switch (errorNumber) {
+    case 0: return WriteFailure::None;
+    case ENOSPC:
+    case EDQUOT: return WriteFailure::DiskFull;
+    case EROFS: return WriteFailure::ReadOnly;
+    case EACCES:
+    case EPERM: return WriteFailure::NoPermission;
+    default: return WriteFailure::Other;
+  }
+}
 
 // Asks the disk to start writing the file up to a position, on a thread of
 // its own: handing the pages to the disk costs time that the thread making
@@ -70,9 +83,19 @@ AtomicFileWriter::~AtomicFileWriter() {
   if (file_->isOpen()) file_->cancelWriting();
 }
 
+void AtomicFileWriter::NoteError() noexcept {
+  // The errno of the system call behind the file's failure; the file sets
+  // none of its own (0 when it failed before any call, as for a folder).
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
+}
+
 bool AtomicFileWriter::Open() {
   // The writer gathers its own pieces; the file adds no buffer of its own.
+  error_ = 0;
+  errno = 0;
   failed_ = !file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  if (failed_) NoteError();
   pendingUsed_ = 0;
   position_ = 0;
   writtenBack_ = 0;
@@ -87,9 +110,10 @@ bool AtomicFileWriter::WriteThrough(const char* data, size_t size) noexcept {
     size_t done = 0;
     while (done < size) {
       const size_t chunk = std::min<size_t>(size - done, size_t{1} << 30);
+      errno = 0;
       const qint64 written = file_->write(data + done, static_cast<qint64>(chunk));
       if (written <= 0) {
-        failed_ = true;
+        NoteError();
         return false;
       }
       done += static_cast<size_t>(written);
@@ -154,8 +178,9 @@ bool AtomicFileWriter::Seek(uint64_t position) noexcept {
   if (failed_ || !file_->isOpen() || position > uint64_t{1} << 40) return false;
   if (!Flush()) return false;
   try {
+    errno = 0;
     if (!file_->seek(static_cast<qint64>(position))) {
-      failed_ = true;
+      NoteError();
       return false;
     }
   } catch (...) {
@@ -167,12 +192,23 @@ bool AtomicFileWriter::Seek(uint64_t position) noexcept {
 }
 
 bool AtomicFileWriter::Commit() {
-  if (failed_ || !file_->isOpen() || !Flush() || !file_->flush()) {
+  if (failed_ || !file_->isOpen() || !Flush()) {
+    Cancel();
+    return false;
+  }
+  errno = 0;
+  if (!file_->flush()) {
+    NoteError();
     Cancel();
     return false;
   }
   writeBack_.reset();  // before the file is synced and closed
-  return file_->commit();
+  errno = 0;
+  if (!file_->commit()) {
+    NoteError();
+    return false;
+  }
+  return true;
 }
 
 void AtomicFileWriter::Cancel() {
@@ -182,10 +218,11 @@ void AtomicFileWriter::Cancel() {
   if (file_->isOpen()) file_->cancelWriting();
 }
 
-bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size) {
+bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size, WriteFailure* failure) {
   AtomicFileWriter file(path);
-  if (!file.Open() || !file.Write(data, size)) return false;
-  return file.Commit();
+  const bool written = file.Open() && file.Write(data, size) && file.Commit();
+  if (failure) *failure = file.Failure();
+  return written;
 }
 
 }  // namespace lumaro

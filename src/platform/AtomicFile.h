@@ -16,7 +16,20 @@ namespace lumaro {
 
 class WriteBackThread;
 
-bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size);
+// Why a file could not be written, as the system reported it.
+enum class WriteFailure {
+  None,          // written, or failed for a reason of the caller's own
+  DiskFull,      // no space left (or the user's quota used up)
+  ReadOnly,      // the file system is read-only
+  NoPermission,  // the folder or the file may not be written
+  Other,         // any other error of the system
+};
+
+// The failure an errno value stands for (0 is None).
+WriteFailure WriteFailureOf(int errorNumber);
+
+// failure, when given, tells why the file could not be written.
+bool WriteFileAtomically(const QString& path, const uint8_t* data, size_t size, WriteFailure* failure = nullptr);
 inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   return WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
 }
@@ -39,14 +52,19 @@ class AtomicFileWriter {
   bool Seek(uint64_t position) noexcept;
   bool Commit();
   void Cancel();
+  // Why the first failed step failed (None while nothing failed).
+  WriteFailure Failure() const { return WriteFailureOf(error_); }
 
  private:
+  // Notes the error of the system call that just failed.
+  void NoteError() noexcept;
   bool Flush() noexcept;
   bool WriteThrough(const char* data, size_t size) noexcept;
   void StartWriteBack() noexcept;
 
   std::unique_ptr<QSaveFile> file_;
   bool failed_ = false;
+  int error_ = 0;                  // errno of the first failed step, 0 when it gave none
   std::vector<char> pending_;      // gathered bytes not yet handed to the file
   size_t pendingUsed_ = 0;
   uint64_t position_ = 0;          // file position of pending_[0]

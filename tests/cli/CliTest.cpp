@@ -12,6 +12,8 @@
 
 #include "TempDirectory.h"
 #include "cli/CliRunner.h"
+#include "document/raster/RasterImage.h"
+#include "document/raster/RasterImport.h"
 
 namespace lumaro::testing {
 namespace {
@@ -262,6 +264,57 @@ TEST_F(CliTest, LayerStepsAndTheHistory) {
   }
   EXPECT_EQ(Run({"new", "9", "9", "align", "middle"}).code, 2);
   EXPECT_EQ(Run({"new", "9", "9", "layer-offset", "1"}).code, 2);
+
+TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
+  // The fuzz corpus: files that declare far more than they hold, lie about
+  // their sizes, or are cut off. Each ends with its message before any large
+  // allocation; the cut-off ones open with what they hold.
+  const QString cannotOpen = QStringLiteral("这个文件不能被打开!");
+  const QString incomplete = QStringLiteral("不能完整打开这个文件!");
+  const struct {
+    const char* file;
+    int code;
+    QString message;
+  } cases[] = {
+      {"fuzz_jpeg/progressive-10000x10000-499-scans.jpg", 1, cannotOpen},    // 9 KB of empty scans
+      {"fuzz_jpeg/arithmetic-10000x10000-499-scans.jpg", 1, cannotOpen},     // more scans than its size allows
+      {"fuzz_jpeg/baseline-cut-in-scan.jpg", 0, incomplete},
+      {"fuzz_jpeg/progressive-cut-between-scans.jpg", 0, incomplete},
+      {"fuzz_tiff/lzw-10000x10000-136-bytes.tif", 1, cannotOpen},
+      {"fuzz_tiff/sides-2147483649x4294967295.tif", 1, ImageTooLargeMessage()},  // sides of 2^31 and more
+      {"fuzz_tiff/sides-4294967295x4294967295-lzw.tif", 1, ImageTooLargeMessage()},
+      {"fuzz_bmp/header-only-10000x10000.bmp", 1, cannotOpen},
+      {"fuzz_bmp/palette-only-10000x10000.bmp", 1, cannotOpen},
+      {"fuzz_bmp/rle-end-of-picture-10000x10000.bmp", 1, cannotOpen},
+      {"fuzz_bmp/bm-then-zeros.bmp", 1, cannotOpen},
+      {"fuzz_png/ihdr-10000x10000-100-zero-bytes.png", 1, cannotOpen},
+      {"fuzz_png/signature-then-zeros.png", 1, cannotOpen},
+      {"fuzz_gif/screen-10000x10000-image-1x1.gif", 1, cannotOpen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = QStringLiteral(LUMARO_FUZZ_CORPUS) + QString::fromLatin1(c.file);
+    ASSERT_TRUE(QFile::exists(path));
+    CliResult r = Run({"open", path, "info"});
+    EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+    EXPECT_EQ(r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList{QStringLiteral("lumaro-cli: ") + c.message});
+  }
+}
+
+TEST_F(CliTest, FilesLongerThanAnyPictureAreRefusedUnread) {
+  // A small picture at the start of a sparse file longer than any picture
+  // within the cap can need: refused from the file's size, never read.
+  const QString path = WriteFile("long.bmp", Bmp24(2, 2, [](int, int) { return uint8_t(7); }));
+  ASSERT_EQ(Run({"open", path}).code, 0);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(qint64(LargestRasterFile(kMaxImagePixels)) + 1));
+  }
+  CliResult r = Run({"open", path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("这个文件不能被打开!"))) << r.err.toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // its dispatch and failures, and closing with the save question.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "FakeFileSystem.h"
 #include "ScriptedPrompt.h"
@@ -133,6 +138,63 @@ TEST_F(LifecycleTest, SaveRefusalsKeepTheDocumentDirty) {
   EXPECT_EQ(document->SaveToFile(temp.Path() + QStringLiteral("a.jpg"), dialogs), 0);
   EXPECT_TRUE(prompt.texts.isEmpty());
   EXPECT_FALSE(QFile::exists(temp.Path() + QStringLiteral("a.jpg")));
+}
+
+TEST_F(LifecycleTest, FailedSavesSayWhetherAFileWasKeptAndWhy) {
+  const struct {
+    bool kept;
+    WriteFailure failure;
+    const char* message;
+  } texts[] = {
+      {false, WriteFailure::DiskFull, "文件没有保存成功! 磁盘已满。"},
+      {false, WriteFailure::ReadOnly, "文件没有保存成功! 文件夹是只读的。"},
+      {false, WriteFailure::NoPermission, "文件没有保存成功! 没有写入的权限。"},
+      {false, WriteFailure::Other, "文件没有保存成功!"},
+      {true, WriteFailure::None, "文件没有保存成功! 原来的文件没有改变。"},
+      {true, WriteFailure::DiskFull, "文件没有保存成功! 原来的文件没有改变。磁盘已满。"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(SaveFailedMessage(t.kept, t.failure), QString::fromUtf8(t.message));
+
+  // Real failures: files may not grow past 1000 bytes, so a 64 x 64 BMP
+  // cannot be written, under a new name or over an old file.
+  auto document = Made(64, 64);
+  document->SetDirty(1);
+  const QString old = temp.Path() + QStringLiteral("old.bmp");
+  {
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+  }
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int savedNew = document->SaveToFile(temp.Path() + QStringLiteral("new.bmp"), dialogs);
+  const int savedOld = document->SaveToFile(old, dialogs);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_EQ(savedNew, 0);
+  EXPECT_EQ(savedOld, 0);
+  EXPECT_EQ(prompt.texts, (QStringList{QStringLiteral("文件没有保存成功!"),
+                                       QStringLiteral("文件没有保存成功! 原来的文件没有改变。")}));
+  EXPECT_EQ(QDir(temp.Path()).entryList(QDir::Files), QStringList{QStringLiteral("old.bmp")});
+  QFile kept(old);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("old"));
+  EXPECT_EQ(document->Dirty(), 1);
+
+  // A folder the user may not write into (not for a user who may write anywhere).
+  const QString locked = temp.Path() + QStringLiteral("locked/");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (!QFileInfo(locked).isWritable()) {
+    prompt.Reset();
+    EXPECT_EQ(document->SaveToFile(locked + QStringLiteral("new.png"), dialogs), 0);
+    EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("文件没有保存成功! 没有写入的权限。")});
+  }
+  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(LifecycleTest, CloseQuestionAnswers) {

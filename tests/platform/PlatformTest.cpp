@@ -148,9 +148,7 @@ TEST(FileAccess, ReadsTheStartOrTheWholeFileWithinItsLimit) {
     SCOPED_TRACE(unreadable.toStdString());
     EXPECT_FALSE(ReadFileStart(unreadable, 4).has_value());
     EXPECT_FALSE(ReadFileToEnd(unreadable).has_value());
-    std::vector<uint8_t> whole{1};
-    EXPECT_FALSE(ReadWholeFile(unreadable, whole));
-    EXPECT_TRUE(whole.empty());
+    EXPECT_EQ(ReadableFile::Open(unreadable), nullptr);
   }
   EXPECT_TRUE(PathExists(temp.Path()));
   EXPECT_FALSE(PathExists(temp.Path() + QStringLiteral("missing")));

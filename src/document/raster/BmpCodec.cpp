@@ -1,10 +1,13 @@
 // The codec layer's BMP reader for every file the editor's own reader does
 // not take: 1, 4, 8, 16, 24 and 32 bits, the core, 40-byte and later
 // headers, bit-field masks, run-length coding, top-down rows and any pixel
-// data offset. Every size and offset is checked against the bytes present.
+// data offset. Every size and offset is checked against the bytes present;
+// the rows are read from the file one at a time.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "document/raster/BmpFormat.h"
 #include "document/raster/CodecParts.h"
@@ -13,6 +16,14 @@ namespace lumaro::codec {
 namespace {
 
 enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+
+// A run of up to 255 pixels takes two bytes; moves and an early end of the
+// picture may pass over more. Eight times the best ratio of runs is allowed.
+constexpr uint64_t kRunLengthPixelsPerByte = 1024;
+
+// The longest header part this reader uses: the 40-byte header and the three
+// colour masks of the longer ones.
+constexpr size_t kLongestHeaderUsed = 52;
 
 struct Channel {
   uint32_t mask = 0;
@@ -46,7 +57,7 @@ class Canvas {
   Canvas(RasterImage& image, const Layout& layout) : image_(image), layout_(layout) {}
   // Row r as the file counts it (0 = first row stored).
   uint8_t* FileRow(int r) const { return image_.Row(layout_.topDown ? layout_.height - 1 - r : r); }
-  void PutIndex(int x, int r, int index) const {
+  void PutIndex(int64_t x, int r, int index) const {
     if (x < 0 || x >= layout_.width || r < 0 || r >= layout_.height) return;
     uint8_t* p = FileRow(r) + 3 * static_cast<int64_t>(x);
     if (index < layout_.paletteCount) {
@@ -105,13 +116,14 @@ void DecodeUncompressedRow(const uint8_t* src, const Layout& layout, const Canva
 
 // Run-length coded 4- and 8-bit pixels; decoding stops at the end of the
 // data or of the picture, pixels never reached stay black.
-void DecodeRunLength(const uint8_t* p, const uint8_t* end, const Layout& layout, const Canvas& canvas) {
+void DecodeRunLength(SourceStream& in, const Layout& layout, const Canvas& canvas) {
   const bool four = layout.compression == kRle4;
-  int x = 0, r = 0;
-  while (end - p >= 2 && r < layout.height) {
-    const int count = p[0];
-    const int value = p[1];
-    p += 2;
+  int64_t x = 0;  // runs without an end of line may go far past the width
+  int r = 0;
+  uint8_t pair[2];
+  while (r < layout.height && in.Read(pair, 2) == 2) {
+    const int count = pair[0];
+    const int value = pair[1];
     if (count > 0) {
       for (int i = 0; i < count; ++i, ++x) {
         const int index = four ? ((i & 1) ? value & 15 : value >> 4) : value;
@@ -125,30 +137,34 @@ void DecodeRunLength(const uint8_t* p, const uint8_t* end, const Layout& layout,
     } else if (value == 1) {  // end of picture
       return;
     } else if (value == 2) {  // move
-      if (end - p < 2) return;
-      x += p[0];
-      r += p[1];
-      p += 2;
+      uint8_t move[2];
+      if (in.Read(move, 2) != 2) return;
+      x += move[0];
+      r += move[1];
     } else {  // literal pixels, padded to an even number of bytes
       const int literalBytes = four ? (value + 1) / 2 : value;
-      const int padded = (literalBytes + 1) & ~1;
-      if (end - p < padded) return;
+      const size_t padded = static_cast<size_t>((literalBytes + 1) & ~1);
+      uint8_t literal[256];
+      if (in.Read(literal, padded) != padded) return;
       for (int i = 0; i < value; ++i, ++x) {
-        const int index = four ? ((i & 1) ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i];
+        const int index = four ? ((i & 1) ? literal[i / 2] & 15 : literal[i / 2] >> 4) : literal[i];
         canvas.PutIndex(x, r, index);
       }
-      p += padded;
     }
   }
 }
 
 }  // namespace
 
-DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
-  if (size < kBmpFileHeaderSize + 12 || ReadLe16(data) != kBmpMagic) return DecodeResult::Failed;
-  const uint32_t offBits = ReadLe32(data + 10);
-  const uint8_t* info = data + kBmpFileHeaderSize;
+DecodeResult DecodeBmp(const ByteSource& file, RasterImage& image, int64_t pixelCap) {
+  const uint64_t size = file.Size();
+  uint8_t head[kBmpFileHeaderSize + kLongestHeaderUsed] = {};
+  const size_t headBytes = file.Read(0, head, sizeof head);
+  if (headBytes < kBmpFileHeaderSize + 12 || ReadLe16(head) != kBmpMagic) return DecodeResult::Failed;
+  const uint32_t offBits = ReadLe32(head + 10);
+  const uint8_t* info = head + kBmpFileHeaderSize;
   const uint32_t headerSize = ReadLe32(info);
+  // Every field read below lies inside the header, which lies inside the file.
   if (headerSize < 12 || headerSize > size - kBmpFileHeaderSize) return DecodeResult::Failed;
 
   Layout layout;
@@ -183,18 +199,18 @@ DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int
     case kBitFields: if (bits != 16 && bits != 32) return DecodeResult::Failed; break;
     default: return DecodeResult::Failed;
   }
-  if (width * height > pixelCap) return DecodeResult::TooLarge;
+  // Both sides are below 2^31: the product cannot overflow.
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (pixels > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
   layout.width = static_cast<int>(width);
   layout.height = static_cast<int>(height);
 
   // Colour masks: inside a longer header, or right after the 40-byte one.
-  const uint8_t* afterHeader = info + headerSize;
-  const size_t afterHeaderOffset = kBmpFileHeaderSize + headerSize;
+  const uint64_t afterHeaderOffset = kBmpFileHeaderSize + uint64_t{headerSize};
   if (layout.compression == kBitFields) {
-    const uint8_t* masks = nullptr;
-    if (headerSize >= 52) masks = info + 40;
-    else if (size - afterHeaderOffset >= 12) masks = afterHeader;
-    if (!masks) return DecodeResult::Failed;
+    uint8_t masks[12];
+    if (headerSize >= 52) std::memcpy(masks, info + 40, sizeof masks);
+    else if (file.Read(afterHeaderOffset, masks, sizeof masks) != sizeof masks) return DecodeResult::Failed;
     layout.red = Channel(ReadLe32(masks));
     layout.green = Channel(ReadLe32(masks + 4));
     layout.blue = Channel(ReadLe32(masks + 8));
@@ -212,11 +228,14 @@ DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int
   if (bits <= 8) {
     const int maxEntries = 1 << bits;
     const int wanted = colorsUsed > 0 && colorsUsed < static_cast<uint32_t>(maxEntries) ? static_cast<int>(colorsUsed) : maxEntries;
-    const size_t tableOffset = afterHeaderOffset + (layout.compression == kBitFields ? 12 : 0);
-    const size_t present = tableOffset < size ? (size - tableOffset) / static_cast<size_t>(paletteEntrySize) : 0;
-    layout.paletteCount = static_cast<int>(std::min<size_t>(static_cast<size_t>(wanted), present));
+    const uint64_t tableOffset = afterHeaderOffset + (layout.compression == kBitFields ? 12 : 0);
+    const uint64_t present = tableOffset < size ? (size - tableOffset) / static_cast<uint64_t>(paletteEntrySize) : 0;
+    layout.paletteCount = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(wanted), present));
+    uint8_t table[256 * 4];
+    const size_t tableBytes = static_cast<size_t>(layout.paletteCount) * static_cast<size_t>(paletteEntrySize);
+    if (file.Read(tableOffset, table, tableBytes) != tableBytes) return DecodeResult::Failed;
     for (int i = 0; i < layout.paletteCount; ++i) {
-      const uint8_t* entry = data + tableOffset + static_cast<size_t>(i) * paletteEntrySize;
+      const uint8_t* entry = table + static_cast<size_t>(i) * paletteEntrySize;
       layout.palette[4 * i] = entry[0];
       layout.palette[4 * i + 1] = entry[1];
       layout.palette[4 * i + 2] = entry[2];
@@ -224,17 +243,29 @@ DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int
   }
 
   if (offBits >= size || offBits < afterHeaderOffset) return DecodeResult::Failed;
+  const uint64_t available = size - offBits;
+  const bool runLength = layout.compression == kRle8 || layout.compression == kRle4;
+  const uint64_t fileStride = static_cast<uint64_t>(RowStride(width, bits));
+  // The pixel data must be able to hold the picture: run-length data at its
+  // best ratio, plain rows at least one whole row (else nothing of the
+  // picture is in the file).
+  if (runLength ? available < LeastCodedBytes(pixels, kRunLengthPixelsPerByte) : available < fileStride)
+    return DecodeResult::Failed;
+  std::vector<uint8_t> row;
+  try {
+    if (!runLength) row.resize(static_cast<size_t>(fileStride));
+  } catch (const std::bad_alloc&) {
+    return DecodeResult::Failed;
+  }
   if (!image.Allocate(layout.width, layout.height, 24, pixelCap)) return DecodeResult::Failed;
   const Canvas canvas(image, layout);
-  const uint8_t* pixels = data + offBits;
-  const uint64_t available = size - offBits;
 
-  if (layout.compression == kRle8 || layout.compression == kRle4) {
-    DecodeRunLength(pixels, pixels + available, layout, canvas);
+  if (runLength) {
+    SourceStream in(file, offBits);
+    DecodeRunLength(in, layout, canvas);
     return DecodeResult::Ok;
   }
   // Rows the file does not hold in full are white, as with the own reader.
-  const uint64_t fileStride = static_cast<uint64_t>(RowStride(width, bits));
   for (int r = 0; r < layout.height; ++r) {
     const uint64_t offset = static_cast<uint64_t>(r) * fileStride;
     if (offset > available || fileStride > available - offset) {
@@ -243,7 +274,8 @@ DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int
       image.incomplete = true;
       break;
     }
-    DecodeUncompressedRow(pixels + offset, layout, canvas, r);
+    if (file.Read(offBits + offset, row.data(), row.size()) != row.size()) return DecodeResult::Failed;
+    DecodeUncompressedRow(row.data(), layout, canvas, r);
   }
   return DecodeResult::Ok;
 }

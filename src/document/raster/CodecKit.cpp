@@ -1,8 +1,10 @@
 #include "document/raster/CodecKit.h"
 
+#include <new>
+
+#include "document/raster/ByteSource.h"
 #include "document/raster/CodecParts.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileAccess.h"
 
 namespace lumaro {
 
@@ -16,27 +18,37 @@ int FormatFromExtension(const QString& extension) {
   return kCodecUnknown;
 }
 
-DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image, int64_t pixelCap) {
+DecodeResult DecodeImage(const ByteSource& source, int format, RasterImage& image, int64_t pixelCap) {
   image.Clear();
-  if (!data || size == 0) return DecodeResult::Failed;
+  if (source.Size() == 0) return DecodeResult::Failed;
   DecodeResult result = DecodeResult::Failed;
-  switch (format) {
-    case kCodecBmp: result = codec::DecodeBmp(data, size, image, pixelCap); break;
-    case kCodecGif: result = codec::DecodeGif(data, size, image, pixelCap); break;
-    case kCodecJpeg: result = codec::DecodeJpeg(data, size, image, pixelCap); break;
-    case kCodecPng: result = codec::DecodePng(data, size, image, pixelCap); break;
-    case kCodecTiff: result = codec::DecodeTiff(data, size, image, pixelCap); break;
-    default: break;
+  try {
+    switch (format) {
+      case kCodecBmp: result = codec::DecodeBmp(source, image, pixelCap); break;
+      case kCodecGif: result = codec::DecodeGif(source, image, pixelCap); break;
+      case kCodecJpeg: result = codec::DecodeJpeg(source, image, pixelCap); break;
+      case kCodecPng: result = codec::DecodePng(source, image, pixelCap); break;
+      case kCodecTiff: result = codec::DecodeTiff(source, image, pixelCap); break;
+      default: break;
+    }
+  } catch (const std::bad_alloc&) {
+    // The reader's own buffers could not be had.
+    result = DecodeResult::Failed;
   }
+  if (source.Failed()) result = DecodeResult::Failed;
   if (result != DecodeResult::Ok) image.Clear();
   return result;
 }
 
+DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image, int64_t pixelCap) {
+  return DecodeImage(MemorySource(data, size), format, image, pixelCap);
+}
+
 DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image, int64_t pixelCap) {
   image.Clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return DecodeResult::Failed;
-  return DecodeImage(bytes.data(), bytes.size(), format, image, pixelCap);
+  const std::unique_ptr<FileSource> source = FileSource::Open(path);
+  if (!source) return DecodeResult::Failed;
+  return DecodeImage(*source, format, image, pixelCap);
 }
 
 namespace {
@@ -94,26 +106,28 @@ bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options
   return ok;
 }
 
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options) {
+bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+                   WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::None;
   if (format == kCodecJpeg || format == kCodecPng || format == kCodecTiff) {
     // Streamed: the encoded file is never held in memory as a whole.
     if (!RowsFitFormat(rows, format)) return false;
     AtomicFileWriter file(path);
-    if (!file.Open()) return false;
-    AtomicFileSink sink(file);
-    bool ok = false;
-    if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
-    else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
-    else ok = codec::EncodeTiff(rows, options, sink);
-    if (!ok) {
-      file.Cancel();
-      return false;
+    bool ok = file.Open();
+    if (ok) {
+      AtomicFileSink sink(file);
+      if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
+      else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
+      else ok = codec::EncodeTiff(rows, options, sink);
+      if (ok) ok = file.Commit();
+      else file.Cancel();
     }
-    return file.Commit();
+    if (failure) *failure = file.Failure();
+    return ok;
   }
   std::vector<uint8_t> bytes;
   if (!EncodeImage(rows, format, options, bytes)) return false;
-  return WriteFileAtomically(path, bytes.data(), bytes.size());
+  return WriteFileAtomically(path, bytes.data(), bytes.size(), failure);
 }
 
 }  // namespace lumaro

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "document/raster/RasterImage.h"
+#include "platform/AtomicFile.h"
 
 namespace lumaro {
+
+class ByteSource;
 
 // Format identifiers of the codec layer.
 enum CodecFormat : int {
@@ -47,12 +50,16 @@ class ByteSink {
 // bmp 1, gif 2, jpg/jpeg/jpe 3, png 4, tif/tiff 6; 0 for anything else.
 int FormatFromExtension(const QString& extension);
 
-// Decodes bytes of the given format into a 24-bit bottom-up image. Images
-// with more than pixelCap pixels are refused from their header.
+// Decodes a file of the given format into a 24-bit bottom-up image. Images
+// with more than pixelCap pixels are refused from their header; a source
+// that could not be read to the end fails.
+DecodeResult DecodeImage(const ByteSource& source, int format, RasterImage& image,
+                         int64_t pixelCap = kMaxImagePixels);
 DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image,
                          int64_t pixelCap = kMaxImagePixels);
 
-// Loads a file with an explicit format identifier.
+// Loads a file with an explicit format identifier, reading only what the
+// reader needs.
 DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
                            int64_t pixelCap = kMaxImagePixels);
 
@@ -61,7 +68,9 @@ DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
 // library fails.
 bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 
-// Encodes and writes the file safely (see platform/AtomicFile.h).
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options);
+// Encodes and writes the file safely (see platform/AtomicFile.h); failure,
+// when given, tells why the file could not be written.
+bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+                   WriteFailure* failure = nullptr);
 
 }  // namespace lumaro

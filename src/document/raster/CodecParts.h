@@ -4,19 +4,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
 
 namespace lumaro::codec {
 
-DecodeResult DecodeBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
-DecodeResult DecodeGif(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
-DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
+// Every reader checks the size its header declares against the pixel cap and
+// against the bytes the file holds before it allocates the picture: a file
+// too short to hold the picture even at the best compression its coding can
+// reach is refused, however large it says the picture is.
+DecodeResult DecodeBmp(const ByteSource& source, RasterImage& image, int64_t pixelCap);
+DecodeResult DecodeGif(const ByteSource& source, RasterImage& image, int64_t pixelCap);
+DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 // The same with the row where a second decompressor takes over: -1 chooses
 // by the picture's size and kind, 0 keeps one decompressor. The rows are the
 // same either way.
-DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap, int splitRow);
-DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
-DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap);
+DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pixelCap, int splitRow);
+DecodeResult DecodePng(const ByteSource& source, RasterImage& image, int64_t pixelCap);
+DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap);
+
+// The fewest coded bytes from which decodedBytes can come when one coded byte
+// becomes at most ratio decoded bytes.
+constexpr uint64_t LeastCodedBytes(uint64_t decodedBytes, uint64_t ratio) {
+  return decodedBytes / ratio + (decodedBytes % ratio != 0 ? 1 : 0);
+}
 
 bool EncodeGif(const ImageRows& rows, std::vector<uint8_t>& bytes);
 bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& out);

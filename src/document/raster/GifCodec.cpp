@@ -1,7 +1,7 @@
-// GIF through giflib: the first image of a file is read onto the logical
-// screen; writing makes one GIF89a image with a 256-entry global palette.
+// GIF through giflib: the first image of a file is read, in order, onto the
+// logical screen; writing makes one GIF89a image with a 256-entry global
+// palette.
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include <gif_lib.h>
@@ -11,19 +11,13 @@
 namespace lumaro::codec {
 namespace {
 
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
+// No LZW code is shorter than a bit or stands for more than 4096 pixels: one
+// coded byte becomes at most 32768 pixels.
+constexpr uint64_t kLzwPixelsPerByte = 32768;
 
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
+int ReadFromStream(GifFileType* gif, GifByteType* out, int length) {
   if (length <= 0) return 0;
-  const size_t n = std::min<size_t>(static_cast<size_t>(length), reader->size - reader->position);
-  std::memcpy(out, reader->data + reader->position, n);
-  reader->position += n;
-  return static_cast<int>(n);
+  return static_cast<int>(static_cast<SourceStream*>(gif->UserData)->Read(out, static_cast<size_t>(length)));
 }
 
 int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
@@ -43,7 +37,7 @@ struct GifCloser {
 };
 
 // Reads the first image of the file; false when there is none or it is damaged.
-DecodeResult ReadFirstImage(GifFileType* gif, RasterImage& image, int64_t pixelCap) {
+DecodeResult ReadFirstImage(GifFileType* gif, const SourceStream& stream, RasterImage& image, int64_t pixelCap) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &record) == GIF_ERROR) return DecodeResult::Failed;
@@ -64,7 +58,11 @@ DecodeResult ReadFirstImage(GifFileType* gif, RasterImage& image, int64_t pixelC
     // The picture covers the logical screen and the first image, whichever is larger.
     const int64_t canvasWidth = std::max<int64_t>(gif->SWidth, int64_t{desc.Left} + desc.Width);
     const int64_t canvasHeight = std::max<int64_t>(gif->SHeight, int64_t{desc.Top} + desc.Height);
-    if (canvasWidth * canvasHeight > pixelCap) return DecodeResult::TooLarge;
+    const uint64_t canvasPixels = static_cast<uint64_t>(canvasWidth) * static_cast<uint64_t>(canvasHeight);
+    if (canvasPixels > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
+    // The picture is as large as the screen or the image, whichever is larger;
+    // the coded image follows where the reader stands now.
+    if (stream.Remaining() < LeastCodedBytes(canvasPixels, kLzwPixelsPerByte)) return DecodeResult::Failed;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map || !map->Colors || map->ColorCount <= 0) return DecodeResult::Failed;
     if (!image.Allocate(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight), 24, pixelCap))
@@ -118,12 +116,12 @@ DecodeResult ReadFirstImage(GifFileType* gif, RasterImage& image, int64_t pixelC
 
 }  // namespace
 
-DecodeResult DecodeGif(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
-  MemoryReader reader{data, size, 0};
+DecodeResult DecodeGif(const ByteSource& file, RasterImage& image, int64_t pixelCap) {
+  SourceStream stream(file);
   int error = 0;
-  GifCloser closer{DGifOpen(&reader, ReadFromMemory, &error)};
+  GifCloser closer{DGifOpen(&stream, ReadFromStream, &error)};
   if (!closer.gif) return DecodeResult::Failed;
-  return ReadFirstImage(closer.gif, image, pixelCap);
+  return ReadFirstImage(closer.gif, stream, image, pixelCap);
 }
 
 bool EncodeGif(const ImageRows& rows, std::vector<uint8_t>& bytes) {

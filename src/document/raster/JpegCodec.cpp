@@ -1,40 +1,67 @@
-// JPEG through libjpeg. Library errors come back by longjmp into the frame
-// that called setjmp; the frames in between (the library's and the plain
-// helpers below) hold no object with a destructor, so nothing is skipped.
+// JPEG through libjpeg, reading the file as the library asks for its bytes.
+// Library errors come back by longjmp into the frame that called setjmp; the
+// frames in between (the library's and the plain helpers below) hold no
+// object with a destructor, so nothing is skipped.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "document/raster/CodecParts.h"
+#include "document/raster/JpegOutline.h"
 #include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
 namespace {
 
-// Progressive files may hold any number of scans; past this many the file is
-// refused instead of being decoded for a very long time.
-constexpr int kMaxScans = 500;
+// Progressive and other many-scan files pass over the whole picture once per
+// scan. The number of scans is bounded by the picture's size: at most
+// kScanMegapixels / megapixels of them (a progressive file of the usual
+// kind has about ten), never more than kMostScans nor fewer than
+// kFewestScans.
+constexpr uint64_t kScanMegapixels = 1500;
+constexpr int kMostScans = 500;
+constexpr int kFewestScans = 15;
+
+// What the library may allocate besides the coefficients of a many-scan
+// picture: row buffers of the widest picture and the tables.
+constexpr uint64_t kWorkingBytes = uint64_t{64} << 20;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
+  bool dataRanOut = false;  // a scan needed more coded data than the file holds
+  bool endMissing = false;  // the file ended before its end marker
 };
 
 void OnError(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   longjmp(err->jump, 1);
 }
-void OnMessage(j_common_ptr, int) {}
+
+// Warnings are not shown; the two that mean missing data are noted.
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (err->pub.msg_code == JWRN_HIT_MARKER) err->dataRanOut = true;
+  if (err->pub.msg_code == JWRN_JPEG_EOF) err->endMissing = true;
+}
 void OnOutput(j_common_ptr) {}
+
+struct ScanBudget {
+  jpeg_progress_mgr pub;
+  int mostScans = kMostScans;
+};
 
 void OnProgress(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > kMaxScans) OnError(cinfo);
+  if (d->input_scan_number > reinterpret_cast<ScanBudget*>(cinfo->progress)->mostScans) OnError(cinfo);
 }
 
 void InstallQuietErrors(jpeg_error_mgr& pub) {
@@ -42,6 +69,46 @@ void InstallQuietErrors(jpeg_error_mgr& pub) {
   pub.error_exit = OnError;
   pub.emit_message = OnMessage;
   pub.output_message = OnOutput;
+}
+
+// The library's source: the bytes come from a stream over the file as the
+// library asks for them.
+struct StreamSource {
+  jpeg_source_mgr pub;
+  SourceStream* stream;
+};
+
+void SourceInit(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  const uint8_t* bytes = nullptr;
+  const size_t count = src->stream->Take(&bytes);
+  if (count == 0) {
+    // The file ends here: an end marker in its place lets the library finish
+    // the picture with what it has.
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kEnd;
+    src->pub.bytes_in_buffer = sizeof kEnd;
+    return TRUE;
+  }
+  src->pub.next_input_byte = bytes;
+  src->pub.bytes_in_buffer = count;
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr cinfo, long count) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  if (count <= 0) return;
+  if (static_cast<size_t>(count) <= src->pub.bytes_in_buffer) {
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= static_cast<size_t>(count);
+    return;
+  }
+  src->stream->Skip(static_cast<uint64_t>(count) - src->pub.bytes_in_buffer);
+  src->pub.bytes_in_buffer = 0;
 }
 
 // Adobe files store CMYK inverted; others store it plain.
@@ -111,31 +178,93 @@ DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int fir
   return DecodeResult::Ok;
 }
 
-// One decompressor over the data, with its error exit.
+// One decompressor over the file, with its error exit and its source.
 struct Decompressor {
+  explicit Decompressor(const ByteSource& file) : stream(file) {}
   jpeg_decompress_struct cinfo;
   ErrorManager err;
-  jpeg_progress_mgr progress;
+  ScanBudget progress;
+  StreamSource source;
+  SourceStream stream;
   bool created = false;
+  bool manyScans = false;  // coefficients of the whole picture are kept between scans
 };
 
-// Creates the decompressor, reads the header and starts decompressing. The
-// picture's size is checked against the cap before anything is allocated.
-DecodeResult Begin(Decompressor& d, const uint8_t* data, size_t size, int64_t pixelCap) {
+// A decompressor for the file, or nullptr when memory is short.
+std::unique_ptr<Decompressor> MakeDecompressor(const ByteSource& file) {
+  try {
+    return std::make_unique<Decompressor>(file);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Refuses what the header declares before anything of the picture is
+// allocated, and sets the library's limits for the rest: pictures above the
+// cap; coded data shorter than the picture needs at the least (with Huffman
+// coding every block of every component takes at least one bit in a
+// progressive file and two in a sequential one: a code for its first
+// coefficient and one that ends it; arithmetic coding can take less than a
+// bit and is bounded by the cap alone); more scans than the budget of its
+// size; memory beyond the coefficients that a many-scan picture keeps.
+DecodeResult CheckDeclaredPicture(Decompressor& d, const JpegOutline& outline, int64_t pixelCap) {
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  const uint64_t pixels = uint64_t{cinfo.image_width} * uint64_t{cinfo.image_height};
+  if (pixels > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
+  uint64_t blocks = 0;
+  uint64_t keptBlocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    blocks += uint64_t{component.width_in_blocks} * component.height_in_blocks;
+    const uint64_t h = static_cast<uint64_t>(component.h_samp_factor);
+    const uint64_t v = static_cast<uint64_t>(component.v_samp_factor);
+    keptBlocks += (component.width_in_blocks + h - 1) / h * h * ((component.height_in_blocks + v - 1) / v * v);
+  }
+  d.manyScans = jpeg_has_multiple_scans(&cinfo);
+  if (!cinfo.arith_code) {
+    const uint64_t leastBits = blocks * (cinfo.progressive_mode ? 1 : 2);
+    if (outline.codedBytes < leastBits / 8) return DecodeResult::Failed;
+  }
+  const uint64_t megapixels = std::max<uint64_t>(1, (pixels + 999999) / 1000000);
+  d.progress.mostScans = static_cast<int>(std::clamp<uint64_t>(kScanMegapixels / megapixels, kFewestScans, kMostScans));
+  // The library counts the scans again as it reads them (the progress monitor).
+  if (d.manyScans && outline.scans > static_cast<uint64_t>(d.progress.mostScans)) return DecodeResult::Failed;
+  const uint64_t coefficientBytes = d.manyScans ? keptBlocks * sizeof(JBLOCK) : 0;
+  cinfo.mem->max_memory_to_use = static_cast<long>(coefficientBytes + kWorkingBytes);
+  return DecodeResult::Ok;
+}
+
+// Creates the decompressor, reads the header and starts decompressing.
+DecodeResult Begin(Decompressor& d, const JpegOutline& outline, int64_t pixelCap) {
   InstallQuietErrors(d.err.pub);
   d.cinfo.err = &d.err.pub;
-  d.progress.progress_monitor = OnProgress;
+  d.progress.pub.progress_monitor = OnProgress;
+  d.source.pub.init_source = SourceInit;
+  d.source.pub.fill_input_buffer = SourceFill;
+  d.source.pub.skip_input_data = SourceSkip;
+  d.source.pub.resync_to_restart = jpeg_resync_to_restart;
+  d.source.pub.term_source = SourceTerm;
+  d.source.pub.next_input_byte = nullptr;
+  d.source.pub.bytes_in_buffer = 0;
+  d.source.stream = &d.stream;
   if (setjmp(d.err.jump)) return DecodeResult::Failed;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
-  d.cinfo.progress = &d.progress;
-  jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+  d.cinfo.progress = &d.progress.pub;
+  d.cinfo.src = &d.source.pub;
   if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return DecodeResult::Failed;
-  if (static_cast<int64_t>(d.cinfo.image_width) * static_cast<int64_t>(d.cinfo.image_height) > pixelCap)
-    return DecodeResult::TooLarge;
+  const DecodeResult declared = CheckDeclaredPicture(d, outline, pixelCap);
+  if (declared != DecodeResult::Ok) return declared;
   d.cinfo.out_color_space = IsCmyk(d.cinfo) ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&d.cinfo);
   return DecodeResult::Ok;
+}
+
+// True when the picture lacks data the file should have held: a scan ran
+// out of coded data, or a many-scan file ended before its end marker (its
+// later scans are missing).
+bool MissedData(const Decompressor& d) {
+  return d.err.dataRanOut || (d.err.endMissing && d.manyScans);
 }
 
 DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end, bool keep = true) {
@@ -151,18 +280,21 @@ void End(Decompressor& d) {
 
 // The helper's part: rows [keepFrom, height) into the image.
 struct HelperJob {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
+  const ByteSource* file = nullptr;
+  JpegOutline outline;
   int64_t pixelCap = 0;
   RasterImage* image = nullptr;
   int startAt = 0;   // the first row decoded (rows above it are skipped)
   int keepFrom = 0;  // the first row kept
   DecodeResult result = DecodeResult::Failed;
+  bool missedData = false;
 };
 
 void RunHelper(HelperJob& job) {
-  Decompressor d;
-  job.result = Begin(d, job.data, job.size, job.pixelCap);
+  const std::unique_ptr<Decompressor> helper = MakeDecompressor(*job.file);
+  if (!helper) return;
+  Decompressor& d = *helper;
+  job.result = Begin(d, job.outline, job.pixelCap);
   if (job.result == DecodeResult::Ok) {
     const int height = job.image->height;
     if (static_cast<int>(d.cinfo.output_width) != job.image->width ||
@@ -176,6 +308,7 @@ void RunHelper(HelperJob& job) {
       if (job.result == DecodeResult::Ok) job.result = Read(d, image, job.keepFrom, height);
     }
   }
+  job.missedData = MissedData(d);
   End(d);
 }
 
@@ -249,9 +382,12 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
 
 }  // namespace
 
-DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap, int splitRow) {
-  Decompressor d;
-  DecodeResult result = Begin(d, data, size, pixelCap);
+DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
+  const JpegOutline outline = OutlineJpeg(file);
+  const std::unique_ptr<Decompressor> main = MakeDecompressor(file);
+  if (!main) return DecodeResult::Failed;
+  Decompressor& d = *main;
+  DecodeResult result = Begin(d, outline, pixelCap);
   if (result == DecodeResult::Ok) {
     const int width = static_cast<int>(d.cinfo.output_width);
     const int height = static_cast<int>(d.cinfo.output_height);
@@ -267,8 +403,8 @@ DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, in
   const int split = SplitRow(d.cinfo, splitRow);
   if (split > 0) {
     const int group = d.cinfo.max_v_samp_factor * d.cinfo.min_DCT_scaled_size;
-    job.data = data;
-    job.size = size;
+    job.file = &file;
+    job.outline = outline;
     job.pixelCap = pixelCap;
     job.image = &image;
     job.startAt = split - kSplitMarginGroups * group;
@@ -280,16 +416,21 @@ DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, in
     }
   }
   result = Read(d, image, 0, helper.joinable() ? split : height);
+  bool missedData = MissedData(d);
   if (helper.joinable()) {
     helper.join();
     if (result == DecodeResult::Ok) result = job.result;
+    missedData = missedData || job.missedData;
   }
   End(d);
+  // A picture whose coded data ends early is kept with what could be made
+  // (the library fills the rest) and marked incomplete.
+  if (result == DecodeResult::Ok) image.incomplete = missedData;
   return result;
 }
 
-DecodeResult DecodeJpeg(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
-  return DecodeJpeg(data, size, image, pixelCap, -1);
+DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap) {
+  return DecodeJpeg(file, image, pixelCap, -1);
 }
 
 bool EncodeJpeg(const ImageRows& rows, const EncodeOptions& options, ByteSink& bytes) {

@@ -5,19 +5,30 @@
 #include <new>
 
 #include "document/raster/BmpFormat.h"
+#include "document/raster/ByteSource.h"
 
 namespace lumaro {
 
-DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+DecodeResult ReadOwnBmp(const ByteSource& file, RasterImage& image, int64_t pixelCap) {
   image.Clear();
+  uint8_t head[kBmpHeadersSize];
   BmpHeaders headers;
-  if (!ParseBmpHeaders(data, size, headers) || !IsPlainBmp(headers)) return DecodeResult::Failed;
+  if (file.Read(0, head, sizeof head) != sizeof head || !ParseBmpHeaders(head, sizeof head, headers) ||
+      !IsPlainBmp(headers))
+    return DecodeResult::Failed;
   const int width = headers.width;
   const int height = headers.height;
-  if (static_cast<int64_t>(width) * height > pixelCap) return DecodeResult::TooLarge;
-  if (!image.Allocate(width, height, 24, pixelCap)) return DecodeResult::Failed;
-  const int bytesPerPixel = headers.bitCount / 8;
+  if (uint64_t(width) * uint64_t(height) > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
+  const uint64_t size = file.Size();
   const uint64_t fileStride = static_cast<uint64_t>(RowStride(width, headers.bitCount));
+  if (size < kBmpHeadersSize + fileStride) return DecodeResult::Failed;
+  std::vector<uint8_t> wide;  // one 32-bit row
+  try {
+    if (headers.bitCount == 32) wide.resize(static_cast<size_t>(fileStride));
+  } catch (const std::bad_alloc&) {
+    return DecodeResult::Failed;
+  }
+  if (!image.Allocate(width, height, 24, pixelCap)) return DecodeResult::Failed;
   bool incomplete = false;
   for (int r = 0; r < height; ++r) {
     uint8_t* target = image.Row(r);
@@ -27,19 +38,24 @@ DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, in
       std::memset(target, 255, static_cast<size_t>(image.stride));
       continue;
     }
-    const uint8_t* source = data + offset;
-    if (bytesPerPixel == 3) {
-      std::memcpy(target, source, static_cast<size_t>(width) * 3);
+    if (headers.bitCount == 24) {
+      const size_t bytes = static_cast<size_t>(width) * 3;
+      if (file.Read(offset, target, bytes) != bytes) return DecodeResult::Failed;
     } else {
+      if (file.Read(offset, wide.data(), wide.size()) != wide.size()) return DecodeResult::Failed;
       for (int x = 0; x < width; ++x) {
-        target[3 * x] = source[4 * x];
-        target[3 * x + 1] = source[4 * x + 1];
-        target[3 * x + 2] = source[4 * x + 2];
+        target[3 * x] = wide[4 * size_t(x)];
+        target[3 * x + 1] = wide[4 * size_t(x) + 1];
+        target[3 * x + 2] = wide[4 * size_t(x) + 2];
       }
     }
   }
   image.incomplete = incomplete;
   return DecodeResult::Ok;
+}
+
+DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+  return ReadOwnBmp(MemorySource(data, size), image, pixelCap);
 }
 
 bool EncodeOwnBmp(const uint8_t* rows, int width, int height, std::vector<uint8_t>& bytes) {

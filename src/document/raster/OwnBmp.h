@@ -9,9 +9,13 @@
 
 namespace lumaro {
 
-// Reads a file that IsPlainBmp accepts. Rows the file does not hold in full
-// are white, and so is every row after the first missing one; the image then
-// comes back marked incomplete.
+class ByteSource;
+
+// Reads a file that IsPlainBmp accepts, row by row. Rows the file does not
+// hold in full are white, and so is every row after the first missing one;
+// the image then comes back marked incomplete. A file that holds no whole
+// row is refused: nothing of the picture is in it.
+DecodeResult ReadOwnBmp(const ByteSource& file, RasterImage& image, int64_t pixelCap = kMaxImagePixels);
 DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap = kMaxImagePixels);
 
 // A 24-bit BMP file of bottom-up rows (stride RowStride(width, 24)). False when

@@ -1,6 +1,6 @@
-// PNG through libpng. Library errors come back by longjmp into the frame that
-// called setjmp; the frames in between hold no object with a destructor.
-#include <algorithm>
+// PNG through libpng, reading the file in order. Library errors come back by
+// longjmp into the frame that called setjmp; the frames in between hold no
+// object with a destructor.
 #include <csetjmp>
 
 #include <png.h>
@@ -11,17 +11,13 @@
 namespace lumaro::codec {
 namespace {
 
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
+// Deflate turns one coded byte into at most about 1032 bytes (a run of the
+// longest matches, each coded in two bits).
+constexpr uint64_t kDeflateRatio = 1032;
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (length > reader->size - reader->position) png_error(png, "truncated");
-  std::copy_n(reader->data + reader->position, length, out);
-  reader->position += length;
+void ReadFromStream(png_structp png, png_bytep out, png_size_t length) {
+  auto* stream = static_cast<SourceStream*>(png_get_io_ptr(png));
+  if (stream->Read(out, length) != length) png_error(png, "truncated");
 }
 
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
@@ -33,11 +29,16 @@ void FlushNothing(png_structp) {}
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
-DecodeResult DecodeBody(png_structp png, png_infop info, RasterImage& image, int64_t pixelCap) {
+DecodeResult DecodeBody(png_structp png, png_infop info, const SourceStream& stream, RasterImage& image,
+                        int64_t pixelCap) {
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (static_cast<int64_t>(width) * static_cast<int64_t>(height) > pixelCap) return DecodeResult::TooLarge;
+  if (uint64_t{width} * uint64_t{height} > static_cast<uint64_t>(pixelCap)) return DecodeResult::TooLarge;
+  // Every row is a filter byte and the row's samples; the coded rows follow
+  // where the reader stands now.
+  const uint64_t codedRows = uint64_t{height} * (uint64_t{png_get_rowbytes(png, info)} + 1);
+  if (stream.Remaining() < LeastCodedBytes(codedRows, kDeflateRatio)) return DecodeResult::Failed;
   const int colourType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
   // Everything becomes 8-bit blue, green, red; transparency is not used.
@@ -79,8 +80,11 @@ void EncodeBody(png_structp png, png_infop info, const ImageRows& rows) {
 
 }  // namespace
 
-DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
-  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return DecodeResult::Failed;
+DecodeResult DecodePng(const ByteSource& file, RasterImage& image, int64_t pixelCap) {
+  png_byte signature[8];
+  if (file.Read(0, signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0)
+    return DecodeResult::Failed;
+  SourceStream stream(file);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return DecodeResult::Failed;
   png_infop info = png_create_info_struct(png);
@@ -88,12 +92,11 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
     png_destroy_read_struct(&png, nullptr, nullptr);
     return DecodeResult::Failed;
   }
-  MemoryReader reader{data, size, 0};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     return DecodeResult::Failed;
   }
-  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_set_read_fn(png, &stream, ReadFromStream);
   // Ancillary chunks are not used: every one but the transparency chunk is
   // skipped unread, so that a hostile length never becomes an allocation.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -103,7 +106,7 @@ DecodeResult DecodePng(const uint8_t* data, size_t size, RasterImage& image, int
 #else
   png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_USE);
 #endif
-  const DecodeResult result = DecodeBody(png, info, image, pixelCap);
+  const DecodeResult result = DecodeBody(png, info, stream, image, pixelCap);
   png_destroy_read_struct(&png, &info, nullptr);
   return result;
 }

@@ -37,11 +37,7 @@ ImageRows Rows24(const uint8_t* buffer, int width, int height, bool bottomUp) {
   return rows;
 }
 
-int WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
-  return WriteFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
-}
-
-int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex) {
+int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex, WriteFailure* failure) {
   EncodeOptions options;
   options.jpegQuality = JpegQualityForIndex(qualityIndex);
   if (options.jpegQuality == 100) {
@@ -50,25 +46,26 @@ int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex) {
     EncodeOptions best = options;
     best.jpegFullChroma = true;
     best.jpegFloatDct = true;
-    if (SaveImageFile(path, rows, kCodecJpeg, best)) return 1;
+    if (SaveImageFile(path, rows, kCodecJpeg, best, failure)) return 1;
   }
-  return SaveImageFile(path, rows, kCodecJpeg, options) ? 1 : 0;
+  return SaveImageFile(path, rows, kCodecJpeg, options, failure) ? 1 : 0;
 }
 
-int ExportGif(const QString& path, const ImageRows& rows) {
+int ExportGif(const QString& path, const ImageRows& rows, WriteFailure* failure) {
   RasterImage indexed;
   if (!MakePaletteImage(rows, indexed)) {
     ShowInternalError(1001);
     return 0;
   }
-  return SaveImageFile(path, ImageRows::Of(indexed), kCodecGif, EncodeOptions{}) ? 1 : 0;
+  return SaveImageFile(path, ImageRows::Of(indexed), kCodecGif, EncodeOptions{}, failure) ? 1 : 0;
 }
 
-int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int tiffCompression) {
+int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int tiffCompression,
+               WriteFailure* failure) {
   EncodeOptions options;
   options.tiffCompression = tiffCompression;
   if (tiffCompression == kTiffJpeg) options.jpegQuality = std::clamp(qualityIndex + 88, 0, 100);
-  return SaveImageFile(path, rows, kCodecTiff, options) ? 1 : 0;
+  return SaveImageFile(path, rows, kCodecTiff, options, failure) ? 1 : 0;
 }
 
 }  // namespace
@@ -78,12 +75,13 @@ bool ExportStreamsRows(int formatCode) {
 }
 
 int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
-                     int tiffCompression) {
+                     int tiffCompression, WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::None;
   if (!rows.HasRows() || rows.width <= 0 || rows.height <= 0 || rows.bitsPerPixel != 24) return 0;
   switch (formatCode) {
-    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex);
-    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression);
-    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}) ? 1 : 0;
+    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex, failure);
+    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression, failure);
+    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}, failure) ? 1 : 0;
     default: break;
   }
   // The BMP writer and the GIF palette builder work on the whole buffer.
@@ -92,18 +90,19 @@ int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode,
     case kExportBmp: {
       std::vector<uint8_t> bytes;
       if (!EncodeOwnBmp(rows.data, rows.width, rows.height, bytes)) return 0;
-      return WriteBytes(path, bytes);
+      return WriteFileAtomically(path, bytes.data(), bytes.size(), failure) ? 1 : 0;
     }
-    case kExportGif: return ExportGif(path, rows);
+    case kExportGif: return ExportGif(path, rows, failure);
     default: return 0;
   }
 }
 
 int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
-                 int tiffCompression) {
+                 int tiffCompression, WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::None;
   if (!buffer || width <= 0 || height <= 0) return 0;
   const ImageRows rows = Rows24(buffer, width, height, ExportRowsBottomUp(formatCode, qualityIndex));
-  return ExportRasterRows(path, rows, formatCode, qualityIndex, tiffCompression);
+  return ExportRasterRows(path, rows, formatCode, qualityIndex, tiffCompression, failure);
 }
 
 }  // namespace lumaro

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "document/raster/RasterImage.h"
+#include "platform/AtomicFile.h"
 
 namespace lumaro {
 
@@ -22,9 +23,10 @@ bool ExportRowsBottomUp(int formatCode, int qualityIndex);
 // (JPEG) or the TIFF dialog's index (JPEG-compressed TIFF); tiffCompression is
 // 1, 5, 7 or 8. The file is written to a temporary file in the same folder and
 // renamed over path only when everything succeeded. 1 or 0; no message except
-// "程序内部出现错误! 1001" when the GIF's 8-bit picture cannot be made.
+// "程序内部出现错误! 1001" when the GIF's 8-bit picture cannot be made. failure,
+// when given, tells why the file could not be written.
 int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
-                 int tiffCompression);
+                 int tiffCompression, WriteFailure* failure = nullptr);
 
 }  // namespace lumaro
 
@@ -38,6 +40,6 @@ bool ExportStreamsRows(int formatCode);
 // or rows made on request for the formats ExportStreamsRows names). The file
 // written is the same as ExportRaster's for the same pixels.
 int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
-                     int tiffCompression);
+                     int tiffCompression, WriteFailure* failure = nullptr);
 
 }  // namespace lumaro

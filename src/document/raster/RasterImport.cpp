@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "document/raster/BmpFormat.h"
+#include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
 #include "document/raster/OwnBmp.h"
-#include "platform/FileAccess.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -19,7 +19,7 @@ QString ImageTooLargeMessage() {
 namespace {
 
 // Files of 53 bytes or fewer cannot hold any picture this reader takes.
-constexpr size_t kMinFileSize = 54;
+constexpr uint64_t kMinFileSize = 54;
 
 int ClassifyByExtension(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -37,30 +37,38 @@ int RasterImport::Fail() {
   return 0;
 }
 
+uint64_t LargestRasterFile(int64_t pixelCap) {
+  return static_cast<uint64_t>(pixelCap) * 10 + (uint64_t{64} << 20);
+}
+
 int RasterImport::ImportRaster(const QString& path) {
   image_.Clear();
   result_ = 0;
   tooLarge_ = false;
-  std::vector<uint8_t> bytes;
-  // The whole file is read first, so that a JPEG is known to be complete.
-  if (!ReadWholeFile(path, bytes) || bytes.size() < kMinFileSize) return Fail();
+  // The file is read where it lies, as the reader needs its bytes; one too
+  // short or too long for any picture is refused from its size alone.
+  const std::unique_ptr<FileSource> file = FileSource::Open(path);
+  if (!file || file->Size() < kMinFileSize || file->Size() > LargestRasterFile(pixelCap_)) return Fail();
+  uint8_t head[kBmpHeadersSize];
+  if (file->Read(0, head, sizeof head) != sizeof head) return Fail();
 
   DecodeResult decoded = DecodeResult::Failed;
-  const uint16_t firstTwo = ReadLe16(bytes.data());
+  const uint16_t firstTwo = ReadLe16(head);
   if (firstTwo == kBmpMagic) {
     BmpHeaders headers;
-    ParseBmpHeaders(bytes.data(), bytes.size(), headers);
+    ParseBmpHeaders(head, sizeof head, headers);
     // Top-down, compressed, or other headers never reach the own reader.
-    if (IsPlainBmp(headers)) decoded = ReadOwnBmp(bytes.data(), bytes.size(), image_, pixelCap_);
-    else decoded = DecodeImage(bytes.data(), bytes.size(), kCodecBmp, image_, pixelCap_);
-  } else if (bytes[0] == 0xFF && bytes[1] == 0xD8) {
-    decoded = DecodeImage(bytes.data(), bytes.size(), kCodecJpeg, image_, pixelCap_);
+    if (IsPlainBmp(headers)) decoded = ReadOwnBmp(*file, image_, pixelCap_);
+    else decoded = DecodeImage(*file, kCodecBmp, image_, pixelCap_);
+  } else if (head[0] == 0xFF && head[1] == 0xD8) {
+    decoded = DecodeImage(*file, kCodecJpeg, image_, pixelCap_);
   } else {
     const int format = ClassifyByExtension(path);
     if (format == kCodecUnknown) return Fail();
-    decoded = DecodeImage(bytes.data(), bytes.size(), format, image_, pixelCap_);
+    decoded = DecodeImage(*file, format, image_, pixelCap_);
   }
-  std::vector<uint8_t>().swap(bytes);
+  // A file that could not be read to the end is refused, whatever was decoded.
+  if (file->Failed()) return Fail();
 
   if (decoded == DecodeResult::TooLarge) {
     tooLarge_ = true;

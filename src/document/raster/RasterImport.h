@@ -11,17 +11,24 @@
 
 namespace lumaro {
 
-// Shown when a cut-off 24- or 32-bit BMP was opened with white rows.
+// Shown when a cut-off BMP or JPEG was opened with what it holds.
 QString IncompleteFileMessage();
 // Shown when a file names more pixels than kMaxImagePixels.
 QString ImageTooLargeMessage();
 
+// The longest file a picture of at most pixelCap pixels can need: ten bytes
+// a pixel (16-bit samples of five channels) and 64 MiB for everything a file
+// carries besides its picture. Longer files are refused unread.
+uint64_t LargestRasterFile(int64_t pixelCap);
+
 class RasterImport {
  public:
   // 1 with Width() and Height() set and the picture kept, or 0. Unsupported
-  // and unreadable files return 0 without a message; a cut-off BMP opens
-  // (white where rows are missing) after "不能完整打开这个文件!"; a picture
-  // above the pixel cap is refused with ImageTooLargeMessage().
+  // and unreadable files, files longer than LargestRasterFile and files too
+  // short for the picture they declare return 0 without a message; a cut-off
+  // BMP (white where rows are missing) or JPEG (what the library can make of
+  // it) opens after "不能完整打开这个文件!"; a picture above the pixel cap is
+  // refused with ImageTooLargeMessage().
   int ImportRaster(const QString& path);
 
   // The result of the last ImportRaster and what it decoded.

@@ -1,5 +1,6 @@
-// TIFF through libtiff, in memory through client procedures. Errors and
-// warnings go to handlers of this handle that only note them.
+// TIFF through libtiff, through client procedures: files are read where they
+// lie, written into memory or a sink. Errors and warnings go to handlers of
+// this handle that only note them.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -19,7 +20,7 @@ constexpr uint64_t kPlainStripBytes = uint64_t{1} << 20;
 constexpr tmsize_t kMinLibraryAlloc = tmsize_t{64} << 20;
 
 struct MemoryFile {
-  const uint8_t* readData = nullptr;   // reading
+  const ByteSource* source = nullptr;  // reading
   std::vector<uint8_t>* out = nullptr;  // writing into memory
   ByteSink* sink = nullptr;             // writing into a sink that can seek
   uint64_t sinkPosition = 0;
@@ -31,10 +32,14 @@ struct MemoryFile {
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t length) {
   auto* file = static_cast<MemoryFile*>(handle);
   if (length <= 0 || file->position >= file->size) return 0;
-  if (!file->readData && !file->out) return 0;  // a sink cannot be read back
   const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(length), file->size - file->position);
-  const uint8_t* source = file->readData ? file->readData : file->out->data();
-  std::memcpy(buffer, source + file->position, n);
+  if (file->source) {
+    const size_t got = file->source->Read(file->position, buffer, static_cast<size_t>(n));
+    file->position += got;
+    return static_cast<tmsize_t>(got);
+  }
+  if (!file->out) return 0;  // a sink cannot be read back
+  std::memcpy(buffer, file->out->data() + file->position, n);
   file->position += n;
   return static_cast<tmsize_t>(n);
 }
@@ -114,12 +119,67 @@ TIFF* OpenMemory(MemoryFile& file, const char* mode, tmsize_t maxAlloc) {
 
 bool EncodeTiffInto(MemoryFile& file, const ImageRows& rows, const EncodeOptions& options);
 
+// The most decoded bytes one coded byte can become, by compression: none;
+// PackBits (128 repeated bytes from two); Deflate (a run of the longest
+// matches, each in two bits); LZW (a code of at least 9 bits stands for at
+// most 4096 bytes). Other codings may do better still and are bounded by the
+// pixel cap alone. The fax codings are bounded by rows instead (below).
+uint64_t MostDecodedPerCodedByte(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096;
+    default: return 0;
+  }
+}
+
+bool IsFax(uint16_t compression) {
+  return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+         compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
+uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+  uint64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+// True when the strips (or tiles) the file holds can decode to the picture
+// its header declares: their bytes, as far as they lie inside the file, at
+// the best ratio of the compression. Checked before anything of the picture
+// is allocated.
+bool StripsCanHoldPicture(TIFF* tif, uint64_t fileSize, uint32_t height) {
+  uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+  const bool tiled = TIFFIsTiled(tif);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  if (count == 0) return false;
+  uint64_t least = 0;
+  if (IsFax(compression)) {
+    least = (SaturatingProduct(height, planes) + 7) / 8;  // at least a bit a row
+  } else if (const uint64_t ratio = MostDecodedPerCodedByte(compression); ratio > 0) {
+    const uint64_t decoded = tiled ? SaturatingProduct(TIFFTileSize64(tif), count)
+                                   : SaturatingProduct(SaturatingProduct(TIFFScanlineSize64(tif), height), planes);
+    least = LeastCodedBytes(decoded, ratio);
+  }
+  uint64_t present = 0;
+  for (uint32_t i = 0; i < count && present < least; ++i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i);
+    if (offset < fileSize) present += std::min(TIFFGetStrileByteCount(tif, i), fileSize - offset);
+  }
+  return present >= least;
+}
+
 }  // namespace
 
-DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap) {
+DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap) {
   MemoryFile file;
-  file.readData = data;
-  file.size = size;
+  file.source = &source;
+  file.size = source.Size();
   const tmsize_t maxAlloc = std::max<tmsize_t>(kMinLibraryAlloc, static_cast<tmsize_t>(pixelCap) * 8);
   TIFF* tif = OpenMemory(file, "rm", maxAlloc);
   if (!tif) return DecodeResult::Failed;
@@ -128,9 +188,11 @@ DecodeResult DecodeTiff(const uint8_t* data, size_t size, RasterImage& image, in
   char message[1024];
   if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
       width > 0 && height > 0) {
-    if (static_cast<int64_t>(width) * static_cast<int64_t>(height) > pixelCap) {
+    // Sides are 32-bit: their product fits 64 bits unsigned.
+    if (uint64_t{width} * uint64_t{height} > static_cast<uint64_t>(pixelCap)) {
       result = DecodeResult::TooLarge;
-    } else if (TIFFRGBAImageOK(tif, message) && image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) {
+    } else if (TIFFRGBAImageOK(tif, message) && StripsCanHoldPicture(tif, file.size, height) &&
+               image.Allocate(static_cast<int>(width), static_cast<int>(height), 24, pixelCap)) {
       std::vector<uint32_t> raster;
       try {
         raster.resize(static_cast<size_t>(width) * height);

@@ -103,8 +103,8 @@ void ExpectSameRows(const std::vector<uint8_t>& bytes, int splitRow, const char*
   SCOPED_TRACE(splitRow);
   RasterImage one;
   RasterImage two;
-  const DecodeResult single = codec::DecodeJpeg(bytes.data(), bytes.size(), one, kMaxImagePixels, 0);
-  const DecodeResult split = codec::DecodeJpeg(bytes.data(), bytes.size(), two, kMaxImagePixels, splitRow);
+  const DecodeResult single = codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), one, kMaxImagePixels, 0);
+  const DecodeResult split = codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), two, kMaxImagePixels, splitRow);
   ASSERT_EQ(single, DecodeResult::Ok);
   ASSERT_EQ(split, DecodeResult::Ok);
   ASSERT_EQ(one.width, two.width);
@@ -161,16 +161,75 @@ TEST(JpegDecodeTest, LargePicturesSplitOnTheirOwnWithTheSameRows) {
 
 TEST(JpegDecodeTest, CutOffDataGivesTheSameRowsAsOneDecompressor) {
   std::vector<uint8_t> bytes = EncodeBusy(240, 200, false);
-  // The end of the coded data is missing: the library fills what it cannot read.
+  // The end of the coded data is missing: the library fills what it cannot
+  // read, and the picture is marked incomplete whichever decompressor met the end.
   bytes.resize(bytes.size() * 2 / 3);
   for (int split : {64, 150}) ExpectSameRows(bytes, split, "cut off");
+  for (int split : {0, 64}) {
+    RasterImage image;
+    ASSERT_EQ(codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), image, kMaxImagePixels, split),
+              DecodeResult::Ok);
+    EXPECT_TRUE(image.incomplete) << split;
+  }
+  const std::vector<uint8_t> whole = EncodeBusy(240, 200, false);
+  RasterImage image;
+  ASSERT_EQ(DecodeImage(whole.data(), whole.size(), kCodecJpeg, image), DecodeResult::Ok);
+  EXPECT_FALSE(image.incomplete);
+}
+
+// A progressive colour file of only first scans of the DC coefficients, each
+// with codedBytes zero bytes of data: the one Huffman code is a single 0 bit
+// (difference 0), so every bit is a whole block.
+std::vector<uint8_t> DcScans(int width, int height, int scans, size_t codedBytes) {
+  std::vector<uint8_t> out = {0xFF, 0xD8};
+  auto segment = [&](uint8_t marker, std::vector<uint8_t> payload) {
+    out.insert(out.end(), {0xFF, marker, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)});
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  std::vector<uint8_t> table(65, 1);
+  table[0] = 0;
+  segment(0xDB, table);
+  segment(0xC2, {8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 3, 1, 0x11, 0, 2, 0x11,
+                 0, 3, 0x11, 0});
+  std::vector<uint8_t> huffman(18, 0);
+  huffman[1] = 1;  // one code of length 1, for category 0
+  segment(0xC4, huffman);
+  for (int s = 0; s < scans; ++s) {
+    segment(0xDA, {3, 1, 0, 2, 0, 3, 0, 0, 0, 0});
+    out.insert(out.end(), codedBytes, 0);
+  }
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+TEST(JpegDecodeTest, ScansAndCodedDataAreBoundedByThePicturesSize) {
+  const struct {
+    const char* name;
+    int side;
+    int scans;
+    size_t codedBytes;  // per scan
+    DecodeResult expected;
+  } cases[] = {
+      {"small picture, many scans", 64, 400, 24, DecodeResult::Ok},
+      {"small picture, more than any picture may have", 64, 501, 24, DecodeResult::Failed},
+      {"100 megapixels, too little coded data", 10000, 499, 4, DecodeResult::Failed},
+      {"100 megapixels, enough data, one scan over its budget", 10000, 16, 40000, DecodeResult::Failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = DcScans(c.side, c.side, c.scans, c.codedBytes);
+    RasterImage image;
+    EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), kCodecJpeg, image), c.expected);
+    EXPECT_EQ(image.Empty(), c.expected != DecodeResult::Ok);
+    EXPECT_FALSE(image.incomplete);
+  }
 }
 
 TEST(JpegDecodeTest, DamagedHeaderFailsWithOrWithoutAHelper) {
   std::vector<uint8_t> bytes = EncodeBusy(240, 200, false);
   bytes.resize(100);
   RasterImage image;
-  EXPECT_EQ(codec::DecodeJpeg(bytes.data(), bytes.size(), image, kMaxImagePixels, 64), DecodeResult::Failed);
+  EXPECT_EQ(codec::DecodeJpeg(MemorySource(bytes.data(), bytes.size()), image, kMaxImagePixels, 64), DecodeResult::Failed);
   EXPECT_TRUE(image.Empty());
 }
 
