@@ -264,6 +264,7 @@ TEST_F(CliTest, LayerStepsAndTheHistory) {
   }
   EXPECT_EQ(Run({"new", "9", "9", "align", "middle"}).code, 2);
   EXPECT_EQ(Run({"new", "9", "9", "layer-offset", "1"}).code, 2);
+}
 
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
