@@ -46,6 +46,7 @@ PaletteBindings BindingsOf(CMainFrame& frame) {
         menu.addAction(action);
     }
   };
+  bindings.changed = [&frame] { frame.UpdateCommands(); };
   bindings.focusView = [&frame] {
     if (CLumaroView* view = frame.ActiveView()) {
       frame.activateWindow();

@@ -63,7 +63,8 @@ void HistoryListView::paintEvent(QPaintEvent* event) {
 void HistoryListView::mousePressEvent(QMouseEvent* event) {
   ImageDocument* document = bindings_.document();
   if (!document || event->button() != Qt::LeftButton) return;
-  ClickHistoryList(document->GetHistory(), int(event->position().y()), bindings_.busy());
+  if (ClickHistoryList(document->GetHistory(), int(event->position().y()), bindings_.busy()) && bindings_.changed)
+    bindings_.changed();
 }
 
 // ---- HistoryPalette ------------------------------------------------------------------
@@ -89,6 +90,7 @@ HistoryPalette::HistoryPalette(PaletteBindings bindings, QWidget* parent)
   connect(button, &QAbstractButton::clicked, this, [this] {
     ImageDocument* document = bindings_.document();
     if (!document || !DeleteHistoryState(document->GetHistory(), bindings_.busy())) return;
+    if (bindings_.changed) bindings_.changed();
     if (bindings_.focusView) bindings_.focusView();
   });
   delete_ = button;

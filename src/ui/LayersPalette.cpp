@@ -141,7 +141,10 @@ LayersPalette::LayersPalette(PaletteBindings bindings, QWidget* parent)
 
   list_ = new LayerListView(bindings_, body);
   list_->move(0, kListTop);
-  connect(list_, &LayerListView::Changed, this, &LayersPalette::Refresh);
+  connect(list_, &LayerListView::Changed, this, [this] {
+    Refresh();
+    if (bindings_.changed) bindings_.changed();
+  });
   AddButtons(body);
   setWidget(body);
   Refresh();
@@ -257,8 +260,10 @@ void LayersPalette::Preview(int value) {
 }
 
 void LayersPalette::Finish(int value) {
-  if (ImageDocument* document = Target())
-    document->ChangeLayers([value](LayerManager& layers) { return FinishOpacity(layers, value); });
+  ImageDocument* document = Target();
+  if (!document || !document->ChangeLayers([value](LayerManager& layers) { return FinishOpacity(layers, value); }))
+    return;
+  if (bindings_.changed) bindings_.changed();
 }
 
 }  // namespace lumaro

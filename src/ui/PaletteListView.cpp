@@ -1,8 +1,10 @@
 #include "ui/PaletteListView.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace lumaro {
 namespace {
@@ -52,12 +54,16 @@ void PaletteListView::OnAction(int action) {
 }
 
 void PaletteListView::PaintBox(QPainter& painter, const QRect& box, bool highlighted) {
-  // Filled rectangles on whole pixels stay sharp at every device pixel ratio.
-  if (highlighted) painter.fillRect(box, kHighlight);
-  painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), kFrame);
-  painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), kFrame);
-  painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), kFrame);
-  painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), kFrame);
+  // The frame lies on the box's edges, so neighbouring boxes share one line;
+  // filled rectangles on whole pixels stay sharp at every device pixel ratio.
+  const int left = box.x(), top = box.y(), right = box.x() + box.width();
+  // The last line of the list holds the bottom edge of the lowest row.
+  const int bottom = std::min(box.y() + box.height(), painter.window().bottom());
+  if (highlighted) painter.fillRect(QRect(left + 1, top + 1, box.width() - 1, bottom - top - 1), kHighlight);
+  painter.fillRect(QRect(left, top, box.width() + 1, 1), kFrame);
+  painter.fillRect(QRect(left, bottom, box.width() + 1, 1), kFrame);
+  painter.fillRect(QRect(left, top, 1, bottom - top + 1), kFrame);
+  painter.fillRect(QRect(right, top, 1, bottom - top + 1), kFrame);
 }
 
 void PaletteListView::PaintText(QPainter& painter, QPoint at, const QString& text, bool highlighted) {

@@ -28,6 +28,9 @@ struct PaletteBindings {
   std::function<void(QMenu& menu)> fillMenu;
   // The keyboard focus goes back to the canvas view.
   std::function<void()> focusView;
+  // The palette changed the document: the commands of the main window are
+  // brought up to date (enable rules, texts).
+  std::function<void()> changed;
 };
 
 class PaletteListView : public QWidget {
@@ -49,7 +52,8 @@ class PaletteListView : public QWidget {
   // A scroll action on the bar (thumb: the position dragged to); returns
   // the offset now in force.
   virtual int Scroll(ListScroll action, int thumb) = 0;
-  // A framed box, filled with the highlight when highlighted.
+  // A framed box (its frame on the box's edges, shared with the next box),
+  // filled with the highlight when highlighted.
   static void PaintBox(QPainter& painter, const QRect& box, bool highlighted);
   // Text with its top-left corner at `at`, white when highlighted.
   static void PaintText(QPainter& painter, QPoint at, const QString& text, bool highlighted);

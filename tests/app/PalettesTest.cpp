@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -154,8 +155,11 @@ void PalettesTest::listClicksButtonsAndMenu() {
   QCOMPARE(Stack().GetCurrentPosition(), 1);
   ClickRow(2, 50);
   QCOMPARE(Stack().GetLayerAt(2)->linkCount, 2);
+  // The menu's commands follow at once (Ctrl+E merges the group now).
+  QVERIFY(Frame().Command(32788)->isEnabled());
   ClickRow(2, 50);
   QCOMPARE(Stack().GetLayerAt(2)->linkCount, 0);
+  QVERIFY(!Frame().Command(32788)->isEnabled());
   // A click above the rows does nothing.
   QTest::mouseClick(Layers().List(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
   QCOMPARE(Stack().GetCurrentPosition(), 1);
@@ -210,6 +214,17 @@ void PalettesTest::opacityMakesOneRowPerChange() {
   QCOMPARE(Rows(), rows);
   QTest::keyClick(box, Qt::Key_Up);
   QCOMPARE(box->text(), QStringLiteral("51%"));
+  // A wheel turn away from the user raises the value by one, towards the user lowers it.
+  for (const int delta : {120, 120, -120}) {
+    const QPointF at(box->width() / 2.0, box->height() / 2.0);
+    QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+  }
+  QCOMPARE(box->text(), QStringLiteral("52%"));
+  QCOMPARE(current->GetOpacity(), 52);
+  QCOMPARE(Rows(), rows);
+  QTest::keyClick(box, Qt::Key_Down);
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(current->GetOpacity(), 51);
   QCOMPARE(Rows(), rows + 1);
