@@ -6,12 +6,11 @@
 
 namespace lumaro {
 
-HistoryListGeometry::HistoryListGeometry(int stateCount, int offset) : count_(std::max(stateCount, 0)), offset_(0) {
-  offset_ = std::clamp(offset, 0, MaxOffset());
-}
+HistoryListGeometry::HistoryListGeometry(int stateCount, int offset)
+    : PaletteListGeometry(std::max(stateCount, 0) + 1, kHeight, offset), count_(std::max(stateCount, 0)) {}
 
 int HistoryListGeometry::RowAt(int y) const {
-  const int y2 = y + offset_;
+  const int y2 = y + Offset();
   if (y2 <= 0) return -1;
   const int row = y2 / kPaletteRowHeight - (y2 % kPaletteRowHeight == 0 ? 1 : 0);
   return row > count_ ? -1 : row;
@@ -38,14 +37,6 @@ bool ClickHistoryList(History& history, int y, bool toolBusy) {
   if (row < 0) return false;
   history.JumpTo(row, 1);
   return true;
-}
-
-bool ScrollHistoryList(History& history, ListScroll action, int thumb) {
-  const HistoryListGeometry geometry(history.GetStateCount(), history.scrollOffset);
-  const int next = geometry.Scrolled(action, thumb);
-  const bool changed = next != history.scrollOffset;
-  history.scrollOffset = next;
-  return changed;
 }
 
 bool DeleteHistoryState(History& history, bool toolBusy) {

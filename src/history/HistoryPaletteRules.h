@@ -12,28 +12,24 @@
 
 namespace lumaro {
 
-class HistoryListGeometry {
+class HistoryListGeometry : public PaletteListGeometry {
  public:
   static constexpr int kHeight = 100;
   static constexpr int kRowRight = 180;
   // The scroll bar's page (its thumb size); page steps move 50 pixels.
   static constexpr int kScrollPage = 75;
 
-  // stateCount states make stateCount + 1 rows; offset is clamped to 0..MaxOffset().
+  // stateCount states make stateCount + 1 rows; offset is clamped to
+  // 0..MaxOffset(), which is 25 n - 75 from four states on, else 0.
   HistoryListGeometry(int stateCount, int offset);
 
-  int Offset() const { return offset_; }
-  bool Scrolls() const { return count_ >= 4; }
-  int MaxOffset() const { return Scrolls() ? kPaletteRowHeight * count_ - 75 : 0; }
-  int RowTop(int row) const { return kPaletteRowHeight * row - offset_; }
+  int RowTop(int row) const { return kPaletteRowHeight * row - Offset(); }
   // The row under y (a point on the line between two rows belongs to the
   // upper one); -1 for none.
   int RowAt(int y) const;
-  int Scrolled(ListScroll action, int thumb) const { return ScrollPaletteList(offset_, action, thumb, MaxOffset()); }
 
  private:
   int count_;
-  int offset_;
 };
 
 struct HistoryRow {
@@ -53,8 +49,6 @@ std::vector<HistoryRow> HistoryRows(const History& history);
 // A click at y in the list: jumps to the row there (JumpTo with refresh).
 // Nothing while a tool gesture runs or below the last row. True when it jumped.
 bool ClickHistoryList(History& history, int y, bool toolBusy);
-// Stores the offset after a scroll action in the history; true when it changed.
-bool ScrollHistoryList(History& history, ListScroll action, int thumb);
 // "删除": asks "是否删除历史记录?" and on Yes deletes the current state.
 // Nothing while a tool gesture runs. True when a state went.
 bool DeleteHistoryState(History& history, bool toolBusy);

@@ -4,19 +4,16 @@
 
 namespace lumaro {
 
-LayerListGeometry::LayerListGeometry(int layerCount, int offset) : count_(std::max(layerCount, 0)), offset_(0) {
-  offset_ = std::clamp(offset, 0, MaxOffset());
-}
-
-int LayerListGeometry::MaxOffset() const { return Scrolls() ? kPaletteRowHeight * count_ - kHeight : 0; }
+LayerListGeometry::LayerListGeometry(int layerCount, int offset)
+    : PaletteListGeometry(layerCount, kHeight, offset), count_(std::max(layerCount, 0)) {}
 
 int LayerListGeometry::RowTop(int position) const {
-  return MaxOffset() - kPaletteRowHeight * position - offset_ + kHeight;
+  return MaxOffset() - kPaletteRowHeight * position - Offset() + kHeight;
 }
 
 LayerHit LayerListGeometry::HitTest(int x, int y) const {
   // The position whose row holds y: ceil((M + 150 - y - offset) / 25).
-  const int above = MaxOffset() + kHeight - y - offset_;
+  const int above = MaxOffset() + kHeight - y - Offset();
   if (above <= 0) return {};
   const int position = (above + kPaletteRowHeight - 1) / kPaletteRowHeight;
   if (position > count_) return {};

@@ -20,34 +20,26 @@ struct LayerHit {
   LayerColumn column = LayerColumn::None;
 };
 
-class LayerListGeometry {
+class LayerListGeometry : public PaletteListGeometry {
  public:
   static constexpr int kHeight = 150;
-  static constexpr int kVisibleRows = 6;
   static constexpr int kVisibilityRight = 40;
   static constexpr int kLinkRight = 60;
   static constexpr int kNameRight = 180;
   // The scroll bar's page (its thumb size); page steps move 50 pixels.
   static constexpr int kScrollPage = 100;
 
-  // offset is clamped to 0..MaxOffset().
+  // offset is clamped to 0..MaxOffset(), which is how far the rows reach
+  // above the list (M): 25 n - 150 with more than six layers, else 0.
   LayerListGeometry(int layerCount, int offset);
 
   int LayerCount() const { return count_; }
-  int Offset() const { return offset_; }
-  // More rows than the list shows: the scroll bar is enabled.
-  bool Scrolls() const { return count_ > kVisibleRows; }
-  // How far the rows reach above the list (M): also the largest offset.
-  int MaxOffset() const;
   // The top of the row of the layer at position (1 = bottom), in list pixels.
   int RowTop(int position) const;
   LayerHit HitTest(int x, int y) const;
-  // The offset after a scroll action.
-  int Scrolled(ListScroll action, int thumb) const { return ScrollPaletteList(offset_, action, thumb, MaxOffset()); }
 
  private:
   int count_;
-  int offset_;
 };
 
 // What one row of the list shows.

@@ -4,16 +4,20 @@
 
 namespace lumaro {
 
-int ScrollPaletteList(int offset, ListScroll action, int thumb, int maxOffset) {
-  int next = offset;
+PaletteListGeometry::PaletteListGeometry(int rows, int height, int offset)
+    : maxOffset_(std::max(kPaletteRowHeight * std::max(rows, 0) - height, 0)),
+      offset_(std::clamp(offset, 0, maxOffset_)) {}
+
+int PaletteListGeometry::Scrolled(ListScroll action, int thumb) const {
+  int next = offset_;
   switch (action) {
-    case ListScroll::LineUp: next = offset - kPaletteRowHeight; break;
-    case ListScroll::LineDown: next = offset + kPaletteRowHeight; break;
-    case ListScroll::PageUp: next = offset - 2 * kPaletteRowHeight; break;
-    case ListScroll::PageDown: next = offset + 2 * kPaletteRowHeight; break;
+    case ListScroll::LineUp: next = offset_ - kPaletteRowHeight; break;
+    case ListScroll::LineDown: next = offset_ + kPaletteRowHeight; break;
+    case ListScroll::PageUp: next = offset_ - 2 * kPaletteRowHeight; break;
+    case ListScroll::PageDown: next = offset_ + 2 * kPaletteRowHeight; break;
     case ListScroll::Thumb: next = thumb; break;
   }
-  return std::clamp(next, 0, std::max(maxOffset, 0));
+  return std::clamp(next, 0, maxOffset_);
 }
 
 }  // namespace lumaro

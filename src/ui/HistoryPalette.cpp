@@ -10,18 +10,14 @@ namespace lumaro {
 namespace {
 
 constexpr int kListTop = 5;
-constexpr int kTextPixels = 12;
 
 }  // namespace
 
 // ---- HistoryListView ----------------------------------------------------------------
 
 HistoryListView::HistoryListView(const PaletteBindings& bindings, QWidget* parent)
-    : PaletteListView(HistoryListGeometry::kHeight, parent), bindings_(bindings) {
+    : PaletteListView(bindings, HistoryListGeometry::kHeight, HistoryListGeometry::kScrollPage, parent) {
   setObjectName(QStringLiteral("historyList"));
-  QFont small = font();
-  small.setPixelSize(kTextPixels);
-  setFont(small);
 }
 
 HistoryListGeometry HistoryListView::Geometry() const {
@@ -30,22 +26,7 @@ HistoryListGeometry HistoryListView::Geometry() const {
   return HistoryListGeometry(document->GetHistory().GetStateCount(), document->GetHistory().scrollOffset);
 }
 
-void HistoryListView::Refresh() {
-  ImageDocument* document = bindings_.document();
-  const HistoryListGeometry geometry = Geometry();
-  if (document) document->GetHistory().scrollOffset = geometry.Offset();
-  ShowScroll(document && geometry.Scrolls(), geometry.MaxOffset(), HistoryListGeometry::kScrollPage,
-             geometry.Offset());
-  update();
-}
-
-int HistoryListView::Scroll(ListScroll action, int thumb) {
-  ImageDocument* document = bindings_.document();
-  if (!document) return 0;
-  // Scrolling only moves the list: it is not held back by a gesture.
-  ScrollHistoryList(document->GetHistory(), action, thumb);
-  return document->GetHistory().scrollOffset;
-}
+void HistoryListView::KeepOffset(ImageDocument& document, int offset) { document.GetHistory().scrollOffset = offset; }
 
 void HistoryListView::paintEvent(QPaintEvent* event) {
   (void)event;
@@ -71,14 +52,7 @@ void HistoryListView::mousePressEvent(QMouseEvent* event) {
 
 HistoryPalette::HistoryPalette(PaletteBindings bindings, QWidget* parent)
     : QDockWidget(QStringLiteral("历史记录  F6"), parent), bindings_(std::move(bindings)) {
-  setObjectName(QStringLiteral("historyPalette"));
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  auto* body = new QWidget(this);
-  body->setFixedSize(kWidth, kHeight);
-  QFont small = body->font();
-  small.setPixelSize(kTextPixels);
-  body->setFont(small);
+  QWidget* body = SetUpPaletteWindow(*this, QStringLiteral("historyPalette"), kWidth, kHeight);
 
   list_ = new HistoryListView(bindings_, body);
   list_->move(0, kListTop);

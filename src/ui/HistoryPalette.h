@@ -20,16 +20,12 @@ class HistoryListView : public PaletteListView {
   HistoryListView(const PaletteBindings& bindings, QWidget* parent);
   // The list as the document's history and its offset make it now.
   HistoryListGeometry Geometry() const;
-  // Reads the history again: the scroll bar follows and the rows repaint.
-  void Refresh();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  int Scroll(ListScroll action, int thumb) override;
-
- private:
-  const PaletteBindings& bindings_;
+  PaletteListGeometry ListGeometry() const override { return Geometry(); }
+  void KeepOffset(ImageDocument& document, int offset) override;
 };
 
 class HistoryPalette : public QDockWidget {

@@ -17,24 +17,16 @@ namespace lumaro {
 namespace {
 
 constexpr int kListTop = 26;
-constexpr int kTextPixels = 12;
 const QColor kInk(40, 40, 40);
 const QColor kHiddenInk(150, 150, 150);
-
-QFont PaletteFont(const QFont& base, int pixels) {
-  QFont font = base;
-  font.setPixelSize(pixels);
-  return font;
-}
 
 }  // namespace
 
 // ---- LayerListView ------------------------------------------------------------------
 
 LayerListView::LayerListView(const PaletteBindings& bindings, QWidget* parent)
-    : PaletteListView(LayerListGeometry::kHeight, parent), bindings_(bindings) {
+    : PaletteListView(bindings, LayerListGeometry::kHeight, LayerListGeometry::kScrollPage, parent) {
   setObjectName(QStringLiteral("layerList"));
-  setFont(PaletteFont(font(), kTextPixels));
 }
 
 LayerListGeometry LayerListView::Geometry() const {
@@ -43,21 +35,9 @@ LayerListGeometry LayerListView::Geometry() const {
   return LayerListGeometry(document->Layers().GetLayerCount(), document->Layers().paletteOffset);
 }
 
-void LayerListView::Refresh() {
-  const LayerListGeometry geometry = Geometry();
-  if (ImageDocument* document = bindings_.document()) document->Layers().paletteOffset = geometry.Offset();
-  ShowScroll(geometry.Scrolls(), geometry.MaxOffset(), LayerListGeometry::kScrollPage, geometry.Offset());
-  update();
-}
+void LayerListView::KeepOffset(ImageDocument& document, int offset) { document.Layers().paletteOffset = offset; }
 
-int LayerListView::Scroll(ListScroll action, int thumb) {
-  const LayerListGeometry geometry = Geometry();
-  ImageDocument* document = bindings_.document();
-  if (!document || bindings_.busy()) return geometry.Offset();
-  const int offset = geometry.Scrolled(action, thumb);
-  document->Layers().paletteOffset = offset;
-  return offset;
-}
+bool LayerListView::ScrollHeldBack() const { return bindings_.busy(); }
 
 void LayerListView::paintEvent(QPaintEvent* event) {
   (void)event;
@@ -108,12 +88,7 @@ void LayerListView::mousePressEvent(QMouseEvent* event) {
 
 LayersPalette::LayersPalette(PaletteBindings bindings, QWidget* parent)
     : QDockWidget(QStringLiteral("图层  F5"), parent), bindings_(std::move(bindings)) {
-  setObjectName(QStringLiteral("layersPalette"));
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  auto* body = new QWidget(this);
-  body->setFixedSize(kWidth, kHeight);
-  body->setFont(PaletteFont(body->font(), kTextPixels));
+  QWidget* body = SetUpPaletteWindow(*this, QStringLiteral("layersPalette"), kWidth, kHeight);
 
   auto* label = new QLabel(QStringLiteral("不透明度"), body);
   label->setGeometry(30, 5, 70, 15);

@@ -26,8 +26,6 @@ class LayerListView : public PaletteListView {
   LayerListView(const PaletteBindings& bindings, QWidget* parent);
   // The list as the document's layers and stored offset make it now.
   LayerListGeometry Geometry() const;
-  // Reads the layers again: the scroll bar follows and the rows repaint.
-  void Refresh();
 
  signals:
   // A click changed the layers.
@@ -36,10 +34,9 @@ class LayerListView : public PaletteListView {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  int Scroll(ListScroll action, int thumb) override;
-
- private:
-  const PaletteBindings& bindings_;
+  PaletteListGeometry ListGeometry() const override { return Geometry(); }
+  void KeepOffset(ImageDocument& document, int offset) override;
+  bool ScrollHeldBack() const override;
 };
 
 class LayersPalette : public QDockWidget {

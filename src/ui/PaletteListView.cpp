@@ -1,5 +1,6 @@
 #include "ui/PaletteListView.h"
 
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,14 +11,33 @@ namespace lumaro {
 namespace {
 
 constexpr int kScrollBarWidth = 17;
+constexpr int kTextPixels = 12;
 const QColor kFrame(128, 128, 128);
+
+QFont PaletteFont(QFont font) {
+  font.setPixelSize(kTextPixels);
+  return font;
+}
 
 }  // namespace
 
 const QColor PaletteListView::kHighlight(10, 36, 106);
 
-PaletteListView::PaletteListView(int height, QWidget* parent) : QWidget(parent) {
+QWidget* SetUpPaletteWindow(QDockWidget& palette, const QString& objectName, int width, int height) {
+  palette.setObjectName(objectName);
+  palette.setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  palette.setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+  auto* body = new QWidget(&palette);
+  body->setFixedSize(width, height);
+  body->setFont(PaletteFont(body->font()));
+  return body;
+}
+
+PaletteListView::PaletteListView(const PaletteBindings& bindings, int height, int scrollPage, QWidget* parent)
+    : QWidget(parent), bindings_(bindings), scrollPage_(scrollPage) {
   setFixedSize(kWidth, height);
+  setFont(PaletteFont(font()));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
@@ -28,12 +48,15 @@ PaletteListView::PaletteListView(int height, QWidget* parent) : QWidget(parent) 
   connect(scrollBar_, &QAbstractSlider::actionTriggered, this, &PaletteListView::OnAction);
 }
 
-void PaletteListView::ShowScroll(bool enabled, int maxOffset, int page, int offset) {
+void PaletteListView::Refresh() {
+  const PaletteListGeometry geometry = ListGeometry();
+  if (ImageDocument* document = bindings_.document()) KeepOffset(*document, geometry.Offset());
   const QSignalBlocker quiet(scrollBar_);
-  scrollBar_->setRange(0, enabled ? maxOffset : 0);
-  scrollBar_->setPageStep(page);
-  scrollBar_->setValue(enabled ? offset : 0);
-  scrollBar_->setEnabled(enabled);
+  scrollBar_->setRange(0, geometry.MaxOffset());
+  scrollBar_->setPageStep(scrollPage_);
+  scrollBar_->setValue(geometry.Offset());
+  scrollBar_->setEnabled(geometry.Scrolls());
+  update();
 }
 
 void PaletteListView::OnAction(int action) {
@@ -49,7 +72,14 @@ void PaletteListView::OnAction(int action) {
     default: break;
   }
   // The bar has moved by its own steps already; the palette's steps decide.
-  scrollBar_->setSliderPosition(Scroll(step, thumb));
+  const PaletteListGeometry geometry = ListGeometry();
+  ImageDocument* document = bindings_.document();
+  int offset = geometry.Offset();
+  if (document && !ScrollHeldBack()) {
+    offset = geometry.Scrolled(step, thumb);
+    KeepOffset(*document, offset);
+  }
+  scrollBar_->setSliderPosition(offset);
   update();
 }
 

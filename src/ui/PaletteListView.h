@@ -2,12 +2,14 @@
 // The row list of the layers and history palettes: 200 pixels wide with a
 // vertical scroll bar at its right edge; rows are framed boxes, the row that
 // stands for what the document shows is filled dark blue with white text.
-// Scroll bar actions reach the subclass as the palettes' own scroll steps.
+// The scroll bar moves by the palettes' own steps and the offset is kept in
+// the document shown.
 #include <QWidget>
 #include <functional>
 
 #include "layers/PaletteList.h"
 
+class QDockWidget;
 class QMenu;
 class QPainter;
 class QScrollBar;
@@ -41,27 +43,37 @@ class PaletteListView : public QWidget {
   // The highlight of the current row, RGB(10, 36, 106).
   static const QColor kHighlight;
 
-  PaletteListView(int height, QWidget* parent);
+  // scrollPage: the scroll bar's page (the size of its thumb).
+  PaletteListView(const PaletteBindings& bindings, int height, int scrollPage, QWidget* parent);
 
   QScrollBar* ScrollBar() const { return scrollBar_; }
-  // The scroll bar: enabled or not, the range 0..maxOffset with the given
-  // page (the thumb's size) and the offset.
-  void ShowScroll(bool enabled, int maxOffset, int page, int offset);
+  // Reads the document again: the scroll bar follows and the rows repaint.
+  void Refresh();
 
  protected:
-  // A scroll action on the bar (thumb: the position dragged to); returns
-  // the offset now in force.
-  virtual int Scroll(ListScroll action, int thumb) = 0;
+  // The list as the document shown makes it now (without one: no rows).
+  virtual PaletteListGeometry ListGeometry() const = 0;
+  // Keeps the offset in the document (each document remembers its own).
+  virtual void KeepOffset(ImageDocument& document, int offset) = 0;
+  // Scrolling is held back (while a tool gesture runs, for instance).
+  virtual bool ScrollHeldBack() const { return false; }
   // A framed box (its frame on the box's edges, shared with the next box),
   // filled with the highlight when highlighted.
   static void PaintBox(QPainter& painter, const QRect& box, bool highlighted);
   // Text with its top-left corner at `at`, white when highlighted.
   static void PaintText(QPainter& painter, QPoint at, const QString& text, bool highlighted);
 
+  const PaletteBindings& bindings_;
+
  private:
   void OnAction(int action);
 
   QScrollBar* scrollBar_;
+  int scrollPage_;
 };
+
+// Makes palette a floating-capable palette window with a body of the given
+// size in the palettes' font, and hands back the body.
+QWidget* SetUpPaletteWindow(QDockWidget& palette, const QString& objectName, int width, int height);
 
 }  // namespace lumaro
