@@ -2,8 +2,8 @@
 // What a document asks of the application around it: the scratch store, the
 // status bar, the shared WorkBuffer, the renderer of the active view, the
 // tool host's notes of documents that open and close, and the refresh of the
-// palettes after a change. The Workspace
-// implements it; programs without windows get its defaults from there too.
+// palettes after a change. The Workspace implements it; programs without
+// windows get its defaults from there too.
 #include "platform/FrameServices.h"
 #include "store/FileDynamicStore.h"
 
