@@ -25,6 +25,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
+#include "app/DocumentPalettes.h"
 #include "app/ToolWindows.h"
 #include "pixel/LookupTables.h"
 #include "document/PresetFile.h"
@@ -79,8 +80,9 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
-  // The tool host tells no window of the tools any more.
+  // The tool host tells no window of the tools any more, the Workspace none of the palettes.
   toolWindows_.reset();
+  documentPalettes_.reset();
   // Windows that go from here on must not call back into a frame being destroyed.
   if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
   activeChild_ = nullptr;
@@ -115,6 +117,7 @@ bool CMainFrame::Create() {
   setCentralWidget(mdi_);
 
   toolWindows_ = std::make_unique<ToolWindows>(*this);
+  documentPalettes_ = std::make_unique<DocumentPalettes>(*this);
   workspace_.palettesShown = 1;
 
   CreateMenus();

@@ -28,6 +28,7 @@ namespace lumaro {
 
 class StatusBarPanel;
 class CChildFrame;
+class DocumentPalettes;
 class ToolWindows;
 class CLumaroDoc;
 class CLumaroView;
@@ -69,6 +70,8 @@ class CMainFrame : public QMainWindow {
   StatusBarPanel* StatusPanel() const { return statusPanel_; }
   // The tools palette, the options bar's panels and the brush preset window.
   ToolWindows& Tools() const { return *toolWindows_; }
+  // The layers and history palettes.
+  DocumentPalettes& DocumentPaletteWindows() const { return *documentPalettes_; }
 
   // --- Palettes ---
   PaletteWindows& Palettes() { return palettes_; }
@@ -173,6 +176,7 @@ class CMainFrame : public QMainWindow {
   StatusBarPanel* statusPanel_ = nullptr;
   PaletteWindows palettes_;
   std::unique_ptr<ToolWindows> toolWindows_;
+  std::unique_ptr<DocumentPalettes> documentPalettes_;
   CommandRegistry registry_;
   CommandActions actions_;
   MdiDoubleClick doubleClick_;

@@ -1,8 +1,9 @@
 #pragma once
 // What a document asks of the application around it: the scratch store, the
-// status bar, the shared WorkBuffer, the renderer of the active view and the
-// tool host's notes of documents that open and close. The Workspace
-// implements it; programs without windows get its defaults from there too.
+// status bar, the shared WorkBuffer, the renderer of the active view, the
+// tool host's notes of documents that open and close, and the refresh of the
+// palettes after a change. The Workspace implements it; programs without
+// windows get its defaults from there too.
 #include "platform/FrameServices.h"
 #include "store/FileDynamicStore.h"
 
@@ -31,6 +32,9 @@ class DocumentServices {
   virtual void DocumentClosing(ImageDocument* document) = 0;
   // A change of the selection outline was asked for: window frame drags end.
   virtual void OutlineRequested() = 0;
+  // The layer stack, the current layer or the history of document changed:
+  // the palettes showing the active document repaint.
+  virtual void RefreshPalettes(ImageDocument& document) { (void)document; }
 };
 
 }  // namespace lumaro

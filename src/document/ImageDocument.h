@@ -114,6 +114,7 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
   int DisplayWidth() const override { return displayWidth; }
   int DisplayHeight() const override { return displayHeight; }
   void SetDisplayRequest(int tag) override { display.request.store(tag); }
+  void RefreshLayersPalette() override { services_.RefreshPalettes(*this); }
 
   // --- HistoryHost ---
   void SetModified() override { dirty_ = 1; }
@@ -121,6 +122,7 @@ class ImageDocument : public LayerHost, public HistoryHost, private RenderPause 
     width_ = width;
     height_ = height;
   }
+  void RefreshHistoryPalette() override { services_.RefreshPalettes(*this); }
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   RenderPause& DisplayPause() override { return *this; }

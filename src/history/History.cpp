@@ -272,6 +272,7 @@ void History::RecordStep(HistoryStep step) {
     if (states_.size() > 3) scrollOffset = 25 * int(states_.size()) - 75;
   }
   manager_.EnsureLinks();
+  host_.RefreshHistoryPalette();
 }
 
 void History::ClearHeldLinks() {

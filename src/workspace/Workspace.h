@@ -13,6 +13,7 @@
 #include "store/FileDynamicStore.h"
 #include "tools/ToolHost.h"
 #include "view/CanvasRenderer.h"
+#include "workspace/PaletteRefresh.h"
 
 namespace lumaro {
 
@@ -83,6 +84,17 @@ class Workspace : public DocumentServices {
   void DocumentReady(ImageDocument* document) override { toolHost.DocumentReady(document); }
   void DocumentClosing(ImageDocument* document) override { toolHost.DocumentClosing(document); }
   void OutlineRequested() override { frameDragState.store(10); }
+  void RefreshPalettes(ImageDocument& document) override {
+    (void)document;
+    RefreshPalettes();
+  }
+
+  // The layers and history palettes (set by the window side for as long as they live).
+  void SetPalettes(PaletteRefresh* palettes) { palettes_ = palettes; }
+  // Repaints the palettes that show the active document.
+  void RefreshPalettes() {
+    if (palettes_) palettes_->RefreshPalettes();
+  }
 
  private:
   FileDynamicStore store_;
@@ -92,6 +104,7 @@ class Workspace : public DocumentServices {
   uint64_t reservedPixels_ = 0;
   FrameServices* frame_ = nullptr;
   FrameServices nullFrame_;
+  PaletteRefresh* palettes_ = nullptr;
 };
 
 }  // namespace lumaro

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "EditorStart.h"
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
 #include "app/CChildFrame.h"
@@ -92,12 +93,7 @@ class ToolWindowsTest : public QObject {
 void ToolWindowsTest::initTestCase() {
   locations_ = std::make_unique<testing::ScopedLocations>(true);
   prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  StartOptions options;
-  options.startupWait = false;
-  options.instanceLockPath = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
-  QDir().mkpath(locations_->Locations().cacheDirectory);
-  options.askInstallChoice = [] { return 3; };
-  app_ = std::make_unique<CLumaroApp>(options);
+  app_ = std::make_unique<CLumaroApp>(testing::EditorStartOptions(*locations_));
   QVERIFY(app_->InitInstance({}));
   // Wide enough for the longest panel: a narrow bar moves panels into its overflow menu.
   Frame().showNormal();

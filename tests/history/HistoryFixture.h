@@ -29,6 +29,7 @@ class DocHost : public LayerHost, public HistoryHost, public RenderPause, public
     height = h;
     ++sizeChanges;
   }
+  void RefreshHistoryPalette() override { ++paletteRefreshes; }
   void RefreshViews() override { ++viewRefreshes; }
   void DropCurveHandles() override { ++handleDrops; }
   bool ToolBusy() const override { return busy; }
@@ -43,6 +44,7 @@ class DocHost : public LayerHost, public HistoryHost, public RenderPause, public
   bool modified = false;
   bool busy = false;
   int sizeChanges = 0;
+  int paletteRefreshes = 0;
   int viewRefreshes = 0;
   int handleDrops = 0;
   int pauses = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorStart.h"
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
 #include "app/CChildFrame.h"
@@ -59,12 +60,7 @@ class CanvasViewTest : public QObject {
 void CanvasViewTest::initTestCase() {
   locations_ = std::make_unique<testing::ScopedLocations>(true);
   prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  StartOptions options;
-  options.startupWait = false;
-  options.instanceLockPath = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
-  QDir().mkpath(locations_->Locations().cacheDirectory);
-  options.askInstallChoice = [] { return 3; };
-  app_ = std::make_unique<CLumaroApp>(options);
+  app_ = std::make_unique<CLumaroApp>(testing::EditorStartOptions(*locations_));
   QVERIFY(app_->InitInstance({}));
 }
 

@@ -44,6 +44,8 @@ enum MainFrameCommand : int {
   kResetPalettesCommand = 32869,
   kAllPalettesCommand = 32795,
   kToolsPaletteCommand = 32912,
+  kLayersPaletteCommand = 32913,
+  kHistoryPaletteCommand = 32914,
   // The tool letters H V L C M W B J S G E R O P T I Z, then X (swap) and D
   // (default colours).
   kFirstToolLetterCommand = 32850,

@@ -1,5 +1,6 @@
 // The "图层(&L)" menu: new, duplicate and delete, the merges, trimming and
-// rasterizing the current layer, and aligning and distributing its link group.
+// rasterizing the current layer, and aligning and distributing its link group;
+// moving the current layer up and down (the layers palette's commands).
 #include "app/CMainFrame.h"
 #include "app/commands/CommandIds.h"
 #include "app/commands/MainFrameCommands.h"
@@ -89,6 +90,16 @@ CommandGroup LayerMenuCommands(CMainFrame& frame) {
                              false),
                .enabled = when([](LayerManager& l) { return l.CurrentLinkCount() >= 3; })});
   group.EndSubmenu();
+  // The layers palette's context menu and its move buttons.
+  group
+      .AddWithoutItem({.id = kLayerUpCommand,
+                       .text = QStringLiteral("上移图层"),
+                       .run = change([](LayerManager& l) { return l.MoveCurrentLayer(true, 1); }, false),
+                       .enabled = when(always)})
+      .AddWithoutItem({.id = kLayerDownCommand,
+                       .text = QStringLiteral("下移图层"),
+                       .run = change([](LayerManager& l) { return l.MoveCurrentLayer(false, 1); }, false),
+                       .enabled = when(always)});
   return group;
 }
 

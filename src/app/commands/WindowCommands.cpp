@@ -2,12 +2,32 @@
 #include <QDockWidget>
 
 #include "app/CMainFrame.h"
+#include "app/DocumentPalettes.h"
 #include "app/ToolWindows.h"
 #include "app/commands/CommandIds.h"
 #include "app/commands/MainFrameCommands.h"
+#include "ui/HistoryPalette.h"
+#include "ui/LayersPalette.h"
 #include "ui/ToolsPalette.h"
 
 namespace lumaro {
+namespace {
+
+// A palette's key: shows it when hidden, else hides it; checked while it shows.
+Command PaletteToggle(CMainFrame& frame, int id, const QString& text, const QString& key,
+                      std::function<QDockWidget&()> palette) {
+  return {.id = id,
+          .text = text,
+          .shortcuts = {key},
+          .run =
+              [palette] {
+                QDockWidget& window = palette();
+                window.setVisible(window.isHidden());
+              },
+          .checked = [&frame, palette] { return palette().isVisibleTo(&frame); }};
+}
+
+}  // namespace
 
 CommandGroup WindowCommands(CMainFrame& frame) {
   CommandGroup group(QStringLiteral("窗口(&W)"));
@@ -25,15 +45,12 @@ CommandGroup WindowCommands(CMainFrame& frame) {
             .shortcuts = {QStringLiteral("Ctrl+1"), QStringLiteral("`")},
             .run = [&frame] { frame.ToggleAllPalettes(); }})
       .AddSeparator()
-      .Add({.id = kToolsPaletteCommand,
-            .text = QStringLiteral("工具\tF4"),
-            .shortcuts = {QStringLiteral("F4")},
-            .run =
-                [&frame] {
-                  QDockWidget& palette = frame.Tools().Palette();
-                  palette.setVisible(palette.isHidden());
-                },
-            .checked = [&frame] { return frame.Tools().Palette().isVisibleTo(&frame); }});
+      .Add(PaletteToggle(frame, kToolsPaletteCommand, QStringLiteral("工具\tF4"), QStringLiteral("F4"),
+                         [&frame]() -> QDockWidget& { return frame.Tools().Palette(); }))
+      .Add(PaletteToggle(frame, kLayersPaletteCommand, QStringLiteral("图层\tF5"), QStringLiteral("F5"),
+                         [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().Layers(); }))
+      .Add(PaletteToggle(frame, kHistoryPaletteCommand, QStringLiteral("历史记录\tF6"), QStringLiteral("F6"),
+                         [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().History(); }));
   return group;
 }
 
