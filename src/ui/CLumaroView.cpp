@@ -18,6 +18,7 @@
 #include "document/ImageDocument.h"
 #include "view/CanvasRenderer.h"
 #include "view/TileComposer.h"
+#include "view/ViewPicture.h"
 #include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
@@ -368,38 +369,12 @@ void CLumaroView::ComposeMissingTiles() {
 
 void CLumaroView::PaintActive(QPainter& painter) {
   if (thumbDrag_) ComposeMissingTiles();
-  DisplayState& display = document_.display;
-  TileCache& cache = workspace_.canvasRenderer->Cache();
-  const RenderView& view = display.view;
-  const TileRange range = VisibleTiles(view, document_.Width(), document_.Height());
-  const float extent = TileExtent(view.zoom);
-  const CanvasRect& image = display.imageRect;
-  painter.save();
-  painter.setClipRect(QRect(image.left, image.top, image.Width(), image.Height()));
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  bool complete = !range.Empty();
-  {
-    std::lock_guard<std::mutex> lock(cache.PublishLock());
-    for (int ty = range.firstY; ty <= range.lastY; ++ty)
-      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-        const Tile& tile = cache.At(tx, ty);
-        const ImageKey key{tx * kTileSize, ty * kTileSize, document_.Number(), view.zoom};
-        const double left = image.left + double(tx) * extent - view.scrollX;
-        const double top = image.top + double(ty) * extent - view.scrollY;
-        const QRectF target(left, top, extent, extent);
-        if (tile.shown == key) {
-          const QImage bitmap(tile.bitmap.data(), kTileSize, kTileSize, kTileSize * 4, QImage::Format_RGB32);
-          painter.drawImage(target, bitmap);
-          if (!tile.current) complete = false;
-        } else {
-          // Left to the renderer: white until the tile arrives.
-          painter.fillRect(target, Qt::white);
-          complete = false;
-        }
-      }
-  }
-  painter.restore();
-  complete_ = complete;
+  const CanvasRect& image = document_.display.imageRect;
+  QImage picture(image.Width(), image.Height(), QImage::Format_RGB32);
+  complete_ = !picture.isNull() &&
+              AssembleViewPicture(workspace_.canvasRenderer->Cache(), document_.display.view, document_.Number(),
+                                  picture.width(), picture.height(), picture.bits(), size_t(picture.bytesPerLine()));
+  if (!picture.isNull()) painter.drawImage(QPoint(image.left, image.top), picture);
 }
 
 void CLumaroView::PaintInactive(QPainter& painter) {
