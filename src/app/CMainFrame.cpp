@@ -185,12 +185,6 @@ bool CMainFrame::StartWorkspace() {
   return true;
 }
 
-void CMainFrame::ShowMaximizedOnScreen() {
-  // Without a window manager "maximized" means nothing; the screen's work area stands in.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-  showMaximized();
-}
-
 void CMainFrame::SetStatusText(const QString& text) { statusPanel_->SetStatusText(text); }
 void CMainFrame::SetHintText(const QString& text) { statusPanel_->SetHintText(text); }
 void CMainFrame::BeginProgress(int total) { statusPanel_->BeginProgress(total); }

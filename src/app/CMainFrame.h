@@ -136,6 +136,9 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateMenus();
@@ -152,6 +155,7 @@ class CMainFrame : public QMainWindow {
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();
   void WatchView(CChildFrame* child);
+  void KeepFrameOnScreen();
 
   PlacementParameters& placement_;
   StartOptions options_;
@@ -170,6 +174,8 @@ class CMainFrame : public QMainWindow {
   QTimer* fileQueueTimer_ = nullptr;
   bool openingQueued_ = false;
   QPointer<CChildFrame> activeChild_;
+  // Set while a restore from maximized may still move the window.
+  bool restoring_ = false;
 };
 
 }  // namespace lumaro

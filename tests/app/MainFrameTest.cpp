@@ -81,6 +81,7 @@ class MainFrameTest : public QObject {
   void menusCarryTheirCommands();
   void aRegisteredGroupBuildsItsMenu();
   void statusPanesAndProgressBar();
+  void statusBarAndTitleBarStayOnTheScreen();
   void barsToggleWithF9AndF10();
   void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
   void scratchDiskDialogListsDisksAndRemembersTheChoice();
@@ -313,6 +314,35 @@ void MainFrameTest::statusPanesAndProgressBar() {
   std::thread worker([&] { Frame().GetWorkspace().Frame().SetStatusText(QStringLiteral("worker")); });
   worker.join();
   QTRY_COMPARE(panel->Pane(0)->text(), QStringLiteral("worker"));
+}
+
+void MainFrameTest::statusBarAndTitleBarStayOnTheScreen() {
+  QMainWindow& frame = Frame();
+  const QRect screen = frame.screen()->availableGeometry();
+  // The status bar lies at the bottom of the window, which lies on the screen
+  // with its title bar.
+  const auto laidOut = [&frame, screen] {
+    const QRect bar = frame.statusBar()->geometry();
+    return frame.statusBar()->isVisible() && frame.rect().contains(bar) && bar.bottom() == frame.rect().bottom() &&
+           screen.contains(frame.frameGeometry());
+  };
+  // Start-up shows the window maximized twice (before and after the start-up
+  // dialog); the second time must leave it as the first made it.
+  QVERIFY(frame.isMaximized());
+  QVERIFY(laidOut());
+  const QRect maximized = frame.geometry();
+  Frame().ShowMaximizedOnScreen();
+  QCOMPARE(frame.geometry(), maximized);
+  QVERIFY(laidOut());
+  // Restored to the whole screen it was first given: brought inside.
+  frame.showNormal();
+  QTRY_VERIFY(laidOut());
+  frame.resize(640, 420);
+  QTRY_COMPARE(frame.height(), 420);
+  QVERIFY(laidOut());
+  frame.showMaximized();
+  QTRY_COMPARE(frame.geometry(), maximized);
+  QVERIFY(laidOut());
 }
 
 void MainFrameTest::barsToggleWithF9AndF10() {
