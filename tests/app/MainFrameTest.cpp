@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -80,6 +81,7 @@ class MainFrameTest : public QObject {
   void startsWithTheWorkspaceRunning();
   void menusCarryTheirCommands();
   void aRegisteredGroupBuildsItsMenu();
+  void everyShortcutBelongsToOneCommand();
   void statusPanesAndProgressBar();
   void statusBarAndTitleBarStayOnTheScreen();
   void barsToggleWithF9AndF10();
@@ -154,8 +156,8 @@ void MainFrameTest::menusCarryTheirCommands() {
       {57601, u"打开(&O)...\tCtrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), true},
       {57603, u"保存(&S)\tCtrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // no document yet
       {57604, u"另存为(&A)...\tCtrl+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false},
-      {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), true},
-      {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
+      {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), false},  // no window yet
+      {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), false},
       {57665, u"退出，并打开Lumaro主页。(&X)", QKeySequence(), true},
       {32898, u"设置暂存盘", QKeySequence(), true},
       {59392, u"工具选项栏(&T)\tF9", QKeySequence(Qt::Key_F9), true},
@@ -265,6 +267,47 @@ void MainFrameTest::aRegisteredGroupBuildsItsMenu() {
   QCOMPARE(list->actions()[1]->text(), QStringLiteral("乙"));
   list->actions()[1]->trigger();
   QCOMPARE(opened, QStringLiteral("乙"));
+}
+
+void MainFrameTest::everyShortcutBelongsToOneCommand() {
+  testing::TempDirectory temp;
+  const QString file = temp.Path() + QStringLiteral("w.png");
+  QImage image(30, 20, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QVERIFY(image.save(file));
+  QVERIFY(Frame().OpenDocumentFile(file));
+  QMdiSubWindow* window = Frame().MdiArea()->currentSubWindow();
+  QVERIFY(window);
+  QVERIFY(Frame().Command(32783)->isEnabled() && Frame().Command(32782)->isEnabled());
+
+  // Every key held by an action anywhere in the main window (the menus, the
+  // commands without an item, the document windows' own menus) and by whom.
+  QMap<QString, QList<QObject*>> holders;
+  for (QAction* action : Frame().findChildren<QAction*>())
+    for (const QKeySequence& key : action->shortcuts()) holders[key.toString(QKeySequence::PortableText)] << action;
+  for (QShortcut* shortcut : Frame().findChildren<QShortcut*>())
+    holders[shortcut->key().toString(QKeySequence::PortableText)] << shortcut;
+  QStringList shared;
+  for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+    if (it.value().size() > 1) shared << it.key();
+  QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("held more than once: ") + shared.join(QStringLiteral(", "))));
+  // Each shortcut of the registry is held by its command's action.
+  QVERIFY2(Frame().Registry().Clashes().isEmpty(), qPrintable(Frame().Registry().Clashes().join(QStringLiteral("; "))));
+  for (const CommandGroup& group : Frame().Registry().Groups())
+    for (const Command& command : group.Commands())
+      for (const QString& shortcut : command.shortcuts) {
+        const QString key =
+            QKeySequence::fromString(shortcut, QKeySequence::PortableText).toString(QKeySequence::PortableText);
+        QVERIFY2(holders.value(key) == QList<QObject*>{Frame().Command(command.id)}, qPrintable(key));
+      }
+
+  // Ctrl+W closes the document window, without a word on the console.
+  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  QApplication::setActiveWindow(&Frame());
+  window->widget()->setFocus();
+  QTest::keyClick(window->widget(), Qt::Key_W, Qt::ControlModifier);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  QVERIFY(!Frame().Command(32783)->isEnabled() && !Frame().Command(32782)->isEnabled());
 }
 
 void MainFrameTest::statusPanesAndProgressBar() {
@@ -515,10 +558,10 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   CLumaroDoc* active = Frame().ActiveDocument();
   QVERIFY(active);
   QCOMPARE(active->Image().Width(), 22);
-  // The recent files, newest first.
+  // The recent files, newest first (the file of the shortcut test before them).
   QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
   QVERIFY(recent && recent->isEnabled());
-  QCOMPARE(recent->actions().size(), 3);
+  QCOMPARE(recent->actions().size(), 4);
   QCOMPARE(recent->actions()[0]->text(),
            QStringLiteral("&1 ") + QDir::toNativeSeparators(QFileInfo(files[2]).absoluteFilePath()));
   QCOMPARE(recent->actions()[0]->data().toInt(), 57616);
@@ -542,7 +585,7 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   QVERIFY(!Frame().GetWorkspace().activeDocument);
   QVERIFY(Frame().GetWorkspace().WorkBuffer() != 0);
-  QCOMPARE(Frame().Session().recent.Entries().size(), 3);
+  QCOMPARE(Frame().Session().recent.Entries().size(), 4);
   prompt_->Reset();
 }
 
