@@ -58,8 +58,8 @@ void CLumaroApp::ScheduleOpenPending() {
 }
 
 void CLumaroApp::OpenPending() {
-  for (const QString& path : TakePendingOpenPaths())
-    if (mainFrame_) mainFrame_->OpenDocumentFile(path);
+  const QStringList paths = TakePendingOpenPaths();
+  if (mainFrame_) mainFrame_->OpenDocumentFiles(paths);
 }
 
 QStringList CLumaroApp::TakePendingOpenPaths() {

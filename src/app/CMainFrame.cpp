@@ -340,7 +340,7 @@ CLumaroDoc* CMainFrame::NewDocument() {
   return made;
 }
 
-CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
+CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   auto document = std::make_unique<CLumaroDoc>(workspace_);
   if (document->OnOpenDocument(path, *session_) != 1) {
     session_->recent.Remove(path);
@@ -351,15 +351,16 @@ CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
   UpdateRecentFiles();
   CLumaroDoc* opened = document.get();
   CChildFrame* child = AddDocumentWindow(std::move(document));
-  if (!batch) {
-    // The framework's own placement: where the MDI area puts it, two thirds of the area in size.
-    const QSize area = mdi_->viewport()->size();
-    child->resize(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
-  } else {
-    PlaceBatchWindow(child);
-    if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
-  }
+  if (!placement_.Computed()) BeginBatchPlacement();
+  PlaceBatchWindow(child);
+  if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
   return opened;
+}
+
+void CMainFrame::OpenDocumentFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  BeginBatchPlacement();
+  for (const QString& path : paths) OpenDocumentFile(path);
 }
 
 void CMainFrame::OnOpen() {
@@ -394,7 +395,7 @@ void CMainFrame::OnOpenNextQueued() {
     return;
   }
   openingQueued_ = true;
-  OpenDocumentFile(path, true);
+  OpenDocumentFile(path);
   openingQueued_ = false;
 }
 

@@ -75,9 +75,12 @@ class CMainFrame : public QMainWindow {
   // --- Documents ---
   // New (57600): the new-image dialog, then the window placed as a new document's.
   CLumaroDoc* NewDocument();
-  // Opens a file as a document; batch windows take the cascade positions,
-  // others the framework's. Null when the file did not open.
-  CLumaroDoc* OpenDocumentFile(const QString& path, bool batch = false);
+  // Opens a file as a document in a window at the next cascade place (the
+  // places start afresh with BeginBatchPlacement). Null when the file did not open.
+  CLumaroDoc* OpenDocumentFile(const QString& path);
+  // Opens files named outside the open dialog (dropped, named at start,
+  // chosen from the recent files), placed like a batch open.
+  void OpenDocumentFiles(const QStringList& paths);
   // The open dialog; the chosen files are queued for the batch open.
   void OnOpen();
   // Appends files to the batch-open queue and starts stepping it.

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -86,6 +87,7 @@ class MainFrameTest : public QObject {
   void statusBarAndTitleBarStayOnTheScreen();
   void barsToggleWithF9AndF10();
   void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
+  void droppedFilesTakeTheCascadePlaces();
   void scratchDiskDialogListsDisksAndRemembersTheChoice();
   void tilingAndCascadeFollowTheRules();
   void closeAllStopsAtACancelledPrompt();
@@ -438,6 +440,39 @@ void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
   QCOMPARE(spy.at(0).at(0).toBool(), true);
   QCOMPARE(shownTitle, QStringLiteral("新建图像"));
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+}
+
+void MainFrameTest::droppedFilesTakeTheCascadePlaces() {
+  testing::TempDirectory temp;
+  QList<QUrl> urls;
+  for (int i = 0; i < 3; ++i) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(40 * i, 90, 120));
+    const QString path = temp.Path() + QStringLiteral("d%1.png").arg(i);
+    QVERIFY(image.save(path));
+    urls << QUrl::fromLocalFile(path);
+  }
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &enter);
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &drop);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 3);
+  // The places of a batch open: the cascade from its first step, inside the area.
+  PlacementParameters placement =
+      ComputePlacement(Frame().PlacementClient(), Frame().GetWorkspace().screenWidth, Frame().GetWorkspace().palettesShown);
+  const std::vector<WindowRect> places = CascadeRects(placement, 3);
+  const QList<QMdiSubWindow*> windows = Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  const QRect area = Frame().MdiArea()->viewport()->rect();
+  for (int i = 0; i < 3; ++i) {
+    const WindowRect& r = places[size_t(i)];
+    QCOMPARE(windows[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
+    QVERIFY(area.contains(windows[i]->geometry()));
+  }
+  QVERIFY(!Frame().MdiArea()->horizontalScrollBar()->isVisible());
+  QVERIFY(Frame().CloseAllChildren());
+  QCOMPARE(prompt_->texts, QStringList());
 }
 
 void MainFrameTest::scratchDiskDialogListsDisksAndRemembersTheChoice() {

@@ -19,7 +19,7 @@ std::vector<Command> RecentFileCommands(CMainFrame& frame) {
     commands.push_back({.id = RecentFiles::kFirstCommand + i,
                         .text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)),
                         .run = [&frame, path] {
-                          if (!frame.GetWorkspace().toolHost.IsBusy()) frame.OpenDocumentFile(path);
+                          if (!frame.GetWorkspace().toolHost.IsBusy()) frame.OpenDocumentFiles({path});
                         }});
   }
   return commands;
