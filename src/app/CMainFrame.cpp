@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
         child->UpdateTitle();
   };
   session_->beep = [] { QApplication::beep(); };
+  session_->recent.Load(RecentFiles::DefaultFilePath());
   fileQueueTimer_ = new QTimer(this);
   fileQueueTimer_->setInterval(kFileQueuePeriodMs);
   connect(fileQueueTimer_, &QTimer::timeout, this, [this] {
@@ -443,7 +444,11 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
   if (closed->Document() && closingAll_ == 0) CleanScratchStore(workspace_);
 }
 
-void CMainFrame::UpdateRecentFiles() { actions_.UpdateLists(); }
+void CMainFrame::UpdateRecentFiles() {
+  // Kept for the next run; a list that cannot be written stays for this one.
+  session_->recent.Save(RecentFiles::DefaultFilePath());
+  actions_.UpdateLists();
+}
 
 // ---- placement of document windows ----------------------------------------
 

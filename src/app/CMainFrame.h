@@ -99,7 +99,7 @@ class CMainFrame : public QMainWindow {
   void DocumentWindowClosed(CChildFrame* closed);
   DocumentSession& Session() { return *session_; }
   QtDocumentDialogs& Dialogs() { return *dialogs_; }
-  // Makes the recent-files submenu anew.
+  // Keeps the recent files for the next run and makes their submenu anew.
   void UpdateRecentFiles();
 
   // --- Canvas views ---

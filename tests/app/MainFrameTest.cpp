@@ -93,6 +93,7 @@ class MainFrameTest : public QObject {
   void closeAllStopsAtACancelledPrompt();
   void batchOpenSavePromptAndCleaning();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
+  void recentFilesComeBackInTheNextRun();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -101,6 +102,7 @@ class MainFrameTest : public QObject {
   std::unique_ptr<testing::ScopedLocations> locations_;
   std::unique_ptr<testing::ScriptedPrompt> prompt_;
   std::unique_ptr<CLumaroApp> app_;
+  StartOptions options_;
   QString lockPath_;
   std::function<bool()> query_ = [] { return true; };
 };
@@ -108,7 +110,7 @@ class MainFrameTest : public QObject {
 void MainFrameTest::initTestCase() {
   locations_ = std::make_unique<testing::ScopedLocations>(true);
   prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  StartOptions options;
+  StartOptions& options = options_;
   options.startupWait = false;
   lockPath_ = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
   QDir().mkpath(locations_->Locations().cacheDirectory);
@@ -637,6 +639,34 @@ void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {
   app_.reset();
   QVERIFY(!QFileInfo::exists(scratch));
   // The lock went with the application: a new copy may start.
+  prompt_->Reset();
+}
+
+void MainFrameTest::recentFilesComeBackInTheNextRun() {
+  // The files of the batch open, kept in the configuration folder.
+  QFile kept(locations_->Locations().configDirectory + QStringLiteral("recent-files"));
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(kept.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  kept.close();
+  QCOMPARE(lines.size(), 4);
+  QVERIFY(lines[0].endsWith(QStringLiteral("/p2.png")));
+
+  app_ = std::make_unique<CLumaroApp>(options_);
+  QVERIFY(app_->InitInstance({}));
+  QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
+  QVERIFY(recent && recent->isEnabled());
+  QCOMPARE(recent->actions().size(), 4);
+  QCOMPARE(recent->actions()[0]->text(), QStringLiteral("&1 ") + lines[0]);
+  // The file is gone (its folder went with the test that made it): choosing
+  // it says so and drops it from the list, here and in the file.
+  recent->actions()[0]->trigger();
+  QCOMPARE(prompt_->texts, QStringList{QStringLiteral("这个文件不能被打开!")});
+  QCOMPARE(recent->actions().size(), 3);
+  RecentFiles next;
+  next.Load(kept.fileName());
+  QCOMPARE(next.Entries(), lines.mid(1));
+  QVERIFY(Frame().close());
+  app_.reset();
   prompt_->Reset();
 }
 
