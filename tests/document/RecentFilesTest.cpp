@@ -40,7 +40,8 @@ TEST(RecentFilesFile, DamagedAndHostileContent) {
   };
   for (const auto& c : cases) EXPECT_EQ(RecentFiles::ParseFile(c.bytes), c.expected) << c.name;
 
-  // Random bytes give at most four storable absolute paths, and nothing breaks.
+  // Random bytes give at most four absolute paths, each of which the list
+  // writes back as it read it.
   std::mt19937 random(18);
   for (int round = 0; round < 200; ++round) {
     QByteArray noise(int(random() % 3000), '\0');
@@ -48,6 +49,9 @@ TEST(RecentFilesFile, DamagedAndHostileContent) {
     const QStringList paths = RecentFiles::ParseFile(noise);
     ASSERT_LE(paths.size(), RecentFiles::kMaxEntries);
     for (const QString& path : paths) ASSERT_TRUE(path.startsWith(QLatin1Char('/')));
+    RecentFiles list;
+    list.SetEntries(paths);
+    ASSERT_EQ(RecentFiles::ParseFile(list.FileBytes()), paths);
   }
 }
 
