@@ -90,6 +90,7 @@ class MainFrameTest : public QObject {
   void droppedFilesTakeTheCascadePlaces();
   void scratchDiskDialogListsDisksAndRemembersTheChoice();
   void tilingAndCascadeFollowTheRules();
+  void windowMenuListsTheWindows();
   void closeAllStopsAtACancelledPrompt();
   void batchOpenSavePromptAndCleaning();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
@@ -537,6 +538,37 @@ void MainFrameTest::tilingAndCascadeFollowTheRules() {
     QCOMPARE(children[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
   }
   qDeleteAll(Frame().MdiArea()->subWindowList());
+}
+
+void MainFrameTest::windowMenuListsTheWindows() {
+  QMenu* menu = Submenu(Frame().menuBar()->actions(), QStringLiteral("窗口(&W)"));
+  QVERIFY(menu);
+  const auto listed = [menu] {
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* action : menu->actions())
+      if (action->isVisible())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+    return items;
+  };
+  const QStringList arrangements{QStringLiteral("层叠"), QStringLiteral("横向拼贴"), QStringLiteral("竖向拼贴")};
+  QCOMPARE(listed(), arrangements);  // no window: no list and no separator
+  QList<TestChild*> children;
+  for (const char16_t* title : {u"甲.png", u"R&D.jpg", u"丙.lvd"}) {
+    children << AddChild();
+    children.last()->setWindowTitle(QString::fromUtf16(title));
+  }
+  QCOMPARE(listed(), arrangements + QStringList({QStringLiteral("-"), QStringLiteral("&1 甲.png"),
+                                                 QStringLiteral("&2 R&&D.jpg"), QStringLiteral("&3 丙.lvd *")}));
+  // Choosing a buried window brings it up, also when it was minimized.
+  children[0]->showMinimized();
+  menu->actions()[4]->trigger();
+  QCOMPARE(Frame().MdiArea()->currentSubWindow(), children[0]);
+  QVERIFY(!children[0]->isMinimized());
+  QVERIFY(listed().contains(QStringLiteral("&1 甲.png *")));
+  qDeleteAll(Frame().MdiArea()->subWindowList());
+  QCOMPARE(listed(), arrangements);
 }
 
 void MainFrameTest::closeAllStopsAtACancelledPrompt() {
