@@ -1,10 +1,13 @@
 #include "app/CLumaroApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QTimer>
 
 #include "app/CMainFrame.h"
+#include "workspace/Installation.h"
 #include "workspace/StartupSequence.h"
 #include "platform/InstanceLock.h"
 #include "platform/SettingsLocations.h"
@@ -31,6 +34,8 @@ bool CLumaroApp::InitInstance(const QStringList& files) {
   install.directory = CurrentSettingsLocations().dataDirectory;
   lastDirectory.clear();
 
+  // Every window and box of the editor shows its icon.
+  QApplication::setWindowIcon(QIcon(QString::fromLatin1(kApplicationIconResource)));
   mainFrame_ = std::make_unique<CMainFrame>(placement, options_);
   if (!mainFrame_->Create()) {
     mainFrame_.reset();

@@ -148,6 +148,9 @@ void MainFrameTest::startsWithTheWorkspaceRunning() {
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   prompt_->Reset();
   QCOMPARE(Frame().windowTitle(), QStringLiteral("Lumaro 图像处理软件"));
+  // The program's own icon, drawn at each size it is asked for.
+  for (int size : {16, 48, 256}) QCOMPARE(Frame().windowIcon().pixmap(size).size(), QSize(size, size));
+  QCOMPARE(Frame().windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 void MainFrameTest::menusCarryTheirCommands() {
