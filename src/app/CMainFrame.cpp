@@ -441,6 +441,8 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
   for (QMdiSubWindow* window : mdi_->subWindowList())
     if (window != closed && !window->isHidden()) return;
   workspace_.activeDocument = nullptr;
+  // No document, no display ratio.
+  SetStatusText(QString());
   if (closed->Document() && closingAll_ == 0) CleanScratchStore(workspace_);
 }
 

@@ -133,8 +133,10 @@ void CLumaroView::ShowZoomText() {
 void CLumaroView::UpdateScrollSizes() {
   DisplayState& display = document_.display;
   const QSize client = viewport()->size();
-  const int width = ScrollExtent(document_.Width(), display.zoom);
-  const int height = ScrollExtent(document_.Height(), display.zoom);
+  // Until the first paint has chosen the zoom there is nothing to scroll.
+  const bool zoomChosen = display.firstPaint == 0;
+  const int width = zoomChosen ? ScrollExtent(document_.Width(), display.zoom) : 0;
+  const int height = zoomChosen ? ScrollExtent(document_.Height(), display.zoom) : 0;
   horizontalScrollBar()->setPageStep(client.width());
   verticalScrollBar()->setPageStep(client.height());
   horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
@@ -201,7 +203,7 @@ void CLumaroView::UpdateGeometry() {
   view.scrollY = y.clientStart > 0 ? 0 : display.scrollY;
   view.clientWidth = client.width();
   view.clientHeight = client.height();
-  view.valid = document_.HasImage() == 1 && client.width() > 0 && client.height() > 0;
+  view.valid = display.firstPaint == 0 && document_.HasImage() == 1 && client.width() > 0 && client.height() > 0;
   document_.PublishView(view);
 }
 

@@ -313,9 +313,12 @@ void MainFrameTest::everyShortcutBelongsToOneCommand() {
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
   QApplication::setActiveWindow(&Frame());
   window->widget()->setFocus();
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：100%"));
   QTest::keyClick(window->widget(), Qt::Key_W, Qt::ControlModifier);
   QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   QVERIFY(!Frame().Command(32783)->isEnabled() && !Frame().Command(32782)->isEnabled());
+  // With no document the display ratio goes.
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QString());
 }
 
 void MainFrameTest::statusPanesAndProgressBar() {

@@ -42,6 +42,7 @@ class CanvasViewTest : public QObject {
   void cleanupTestCase();
   void ShowsTheCompositeAtEachZoom();
   void EveryWheelZoomShowsEachPixelWhereItBelongs();
+  void TheFirstPaintIsFittedWithoutWhite();
   void WheelZoomsAndNeverScrolls();
   void ZoomModeCommands();
   void UndoAndRedoCommands();
@@ -272,6 +273,26 @@ void CanvasViewTest::EveryWheelZoomShowsEachPixelWhereItBelongs() {
   check(QStringLiteral("print size %1").arg(double(view->Zoom())));
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   image.SetDirty(0);
+  Frame().MdiArea()->currentSubWindow()->close();
+}
+
+void CanvasViewTest::TheFirstPaintIsFittedWithoutWhite() {
+  // A large picture without a white pixel: before its first paint there is
+  // nothing to scroll, and the first paint shows it fitted, with grey where
+  // tiles are still to come.
+  CLumaroView* view = OpenCoordinatePicture(4000, 3000, 2834);
+  QVERIFY(view);
+  QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+  const QImage first = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QSize client = view->viewport()->size();
+  QCOMPARE(view->Zoom(), FitZoom(client.width(), client.height(), 4000, 3000));
+  QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  int white = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) white += (first.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+  QCOMPARE(white, 0);
+  view->Document().SetDirty(0);
   Frame().MdiArea()->currentSubWindow()->close();
 }
 
