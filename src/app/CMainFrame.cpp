@@ -253,9 +253,11 @@ void CMainFrame::Shutdown() {
   workspace_.running.store(0);
   // The palettes would be hidden here; they arrive with the palettes.
   workspace_.palettesShown = 0;
+  // The workers end while the window is still up, so that the process ends
+  // as soon as the window has gone.
+  workers_.StopAndJoin(ServeQueuedCalls);
   hide();
   OpenWebAddress(HomePageLink().address);
-  workers_.StopAndJoin(ServeQueuedCalls);
   shutDown_ = true;
 }
 
