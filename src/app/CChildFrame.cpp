@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
-#include <QLabel>
 #include <QMouseEvent>
 
 #include "app/CLumaroDoc.h"
