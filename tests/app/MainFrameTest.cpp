@@ -309,8 +309,9 @@ void MainFrameTest::everyShortcutBelongsToOneCommand() {
         QVERIFY2(holders.value(key) == QList<QObject*>{Frame().Command(command.id)}, qPrintable(key));
       }
 
-  // Ctrl+W closes the document window, without a word on the console.
-  QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+  // Ctrl+W closes the document window, without a word on the console (but
+  // for the offscreen platform's own remark on size hints).
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints)")));
   QApplication::setActiveWindow(&Frame());
   window->widget()->setFocus();
   QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：100%"));
