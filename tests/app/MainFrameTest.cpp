@@ -389,7 +389,7 @@ void MainFrameTest::statusBarAndTitleBarStayOnTheScreen() {
   Frame().ShowMaximizedOnScreen();
   QCOMPARE(frame.geometry(), maximized);
   QVERIFY(laidOut());
-  // Restored to the whole screen it was first given: brought inside.
+  // Restored, resized and maximized again.
   frame.showNormal();
   QTRY_VERIFY(laidOut());
   frame.resize(640, 420);

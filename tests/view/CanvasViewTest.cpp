@@ -211,7 +211,7 @@ CLumaroView* CanvasViewTest::OpenCoordinatePicture(int width, int height, int re
 }
 
 void CanvasViewTest::EveryWheelZoomShowsEachPixelWhereItBelongs() {
-  // 1500 pixels per metre: print size is 189%, a zoom between whole numbers.
+  // 1500 pixels per metre: print size is 188%, a zoom between whole numbers.
   CLumaroView* view = OpenCoordinatePicture(4000, 3000, 1500);
   QVERIFY(view);
   QTRY_VERIFY(view->IsActiveView());
