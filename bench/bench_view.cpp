@@ -5,6 +5,7 @@
 // plus the above and below buffers), then the output recomposed from the above
 // and below buffers and the current layer (what a preview redraws), beside a
 // memcpy of the view's bytes.
+// The picture a paint assembles from the rendered tiles, at 100% and 161%.
 // A last case scrolls by one tile and counts the tiles rendered again.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "document/ImageDocument.h"
 #include "view/CanvasRenderer.h"
 #include "view/TileComposer.h"
+#include "view/ViewPicture.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -142,6 +144,24 @@ void RecomposedTiles(benchmark::State& state, float zoom) {
   state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
 }
 
+// What each paint of the active view does: the picture of a 1920 x 1080 view
+// assembled pixel by pixel from tiles that are all rendered.
+void ViewPicture(benchmark::State& state, float zoom) {
+  Scene& scene = TheScene();
+  scene.Show(zoom, 0, 0);
+  scene.document->RequestRedraw();
+  scene.renderer->Pass();
+  std::vector<uint8_t> picture(size_t(kViewWidth) * kViewHeight * 4);
+  bool complete = false;
+  for (auto _ : state) {
+    complete = AssembleViewPicture(scene.renderer->Cache(), scene.document->display.view, scene.document->Number(),
+                                   kViewWidth, kViewHeight, picture.data(), size_t(kViewWidth) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.counters["complete"] = complete ? 1 : 0;
+  state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
+}
+
 void BM_OutputZoom1(benchmark::State& state) { OutputTiles(state, 1.0f); }
 void BM_OutputZoomQuarter(benchmark::State& state) { OutputTiles(state, 0.25f); }
 void BM_OutputZoom4(benchmark::State& state) { OutputTiles(state, 4.0f); }
@@ -150,6 +170,8 @@ void BM_FullPassZoomQuarter(benchmark::State& state) { FullPass(state, 0.25f); }
 void BM_FullPassZoom4(benchmark::State& state) { FullPass(state, 4.0f); }
 void BM_RecomposeZoom1(benchmark::State& state) { RecomposedTiles(state, 1.0f); }
 void BM_RecomposeZoomQuarter(benchmark::State& state) { RecomposedTiles(state, 0.25f); }
+void BM_ViewPictureZoom1(benchmark::State& state) { ViewPicture(state, 1.0f); }
+void BM_ViewPictureZoom161(benchmark::State& state) { ViewPicture(state, 1.61051f); }
 
 
 // Scrolling right (and back) by one tile: only the column that came into view is rendered.
@@ -192,6 +214,8 @@ BENCHMARK(BM_FullPassZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoom4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomposeZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomposeZoomQuarter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPictureZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPictureZoom161)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneTile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "app/CChildFrame.h"
 
-#include <QMdiArea>
-
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "app/CLumaroDoc.h"
@@ -14,6 +15,10 @@ namespace lumaro {
 
 CChildFrame::CChildFrame(CMainFrame& mainFrame) : QMdiSubWindow(nullptr), mainFrame_(mainFrame) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The window menu of the frame keeps its items but not their keys: the
+  // main frame's commands own every shortcut (its Close would take Ctrl+W).
+  if (QMenu* menu = systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcuts({});
 }
 
 CChildFrame::CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> document)
@@ -28,7 +33,7 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame, std::unique_ptr<CLumaroDoc> docu
 CChildFrame::~CChildFrame() {
   // Leave the MDI area while this is still a whole child frame, so that the
   // area's activation signals never reach a half-destroyed window.
-  if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
+  if (QMdiArea* area = mdiArea(); area && area->subWindowList().contains(this)) area->removeSubWindow(this);
   // The view goes before the document it shows.
   delete view_;
   view_ = nullptr;

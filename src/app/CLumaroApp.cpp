@@ -1,11 +1,14 @@
 #include "app/CLumaroApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QTimer>
 
 #include "app/CMainFrame.h"
 #include "app/commands/CommandIds.h"
+#include "workspace/Installation.h"
 #include "workspace/StartupSequence.h"
 #include "platform/InstanceLock.h"
 #include "platform/SettingsLocations.h"
@@ -32,6 +35,8 @@ bool CLumaroApp::InitInstance(const QStringList& files) {
   install.directory = CurrentSettingsLocations().dataDirectory;
   lastDirectory.clear();
 
+  // Every window and box of the editor shows its icon.
+  QApplication::setWindowIcon(QIcon(QString::fromLatin1(kApplicationIconResource)));
   mainFrame_ = std::make_unique<CMainFrame>(placement, options_);
   if (!mainFrame_->Create()) {
     mainFrame_.reset();
@@ -60,8 +65,8 @@ void CLumaroApp::ScheduleOpenPending() {
 }
 
 void CLumaroApp::OpenPending() {
-  for (const QString& path : TakePendingOpenPaths())
-    if (mainFrame_) mainFrame_->OpenDocumentFile(path);
+  const QStringList paths = TakePendingOpenPaths();
+  if (mainFrame_) mainFrame_->OpenDocumentFiles(paths);
 }
 
 QStringList CLumaroApp::TakePendingOpenPaths() {

@@ -68,6 +68,7 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
         child->UpdateTitle();
   };
   session_->beep = [] { QApplication::beep(); };
+  session_->recent.Load(RecentFiles::DefaultFilePath());
   fileQueueTimer_ = new QTimer(this);
   fileQueueTimer_->setInterval(kFileQueuePeriodMs);
   connect(fileQueueTimer_, &QTimer::timeout, this, [this] {
@@ -195,12 +196,6 @@ bool CMainFrame::StartWorkspace() {
   return true;
 }
 
-void CMainFrame::ShowMaximizedOnScreen() {
-  // Without a window manager "maximized" means nothing; the screen's work area stands in.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-  showMaximized();
-}
-
 void CMainFrame::SetStatusText(const QString& text) { statusPanel_->SetStatusText(text); }
 void CMainFrame::SetHintText(const QString& text) { statusPanel_->SetHintText(text); }
 void CMainFrame::BeginProgress(int total) { statusPanel_->BeginProgress(total); }
@@ -268,9 +263,11 @@ void CMainFrame::Shutdown() {
   workspace_.running.store(0);
   workspace_.palettesShown = 1;
   ToggleAllPalettes();
+  // The workers end while the window is still up, so that the process ends
+  // as soon as the window has gone.
+  workers_.StopAndJoin(ServeQueuedCalls);
   hide();
   OpenWebAddress(HomePageLink().address);
-  workers_.StopAndJoin(ServeQueuedCalls);
   shutDown_ = true;
 }
 
@@ -360,7 +357,7 @@ CLumaroDoc* CMainFrame::NewDocument() {
   return made;
 }
 
-CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
+CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   auto document = std::make_unique<CLumaroDoc>(workspace_);
   if (document->OnOpenDocument(path, *session_) != 1) {
     session_->recent.Remove(path);
@@ -371,15 +368,16 @@ CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path, bool batch) {
   UpdateRecentFiles();
   CLumaroDoc* opened = document.get();
   CChildFrame* child = AddDocumentWindow(std::move(document));
-  if (!batch) {
-    // The framework's own placement: where the MDI area puts it, two thirds of the area in size.
-    const QSize area = mdi_->viewport()->size();
-    child->resize(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
-  } else {
-    PlaceBatchWindow(child);
-    if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
-  }
+  if (!placement_.Computed()) BeginBatchPlacement();
+  PlaceBatchWindow(child);
+  if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
   return opened;
+}
+
+void CMainFrame::OpenDocumentFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  BeginBatchPlacement();
+  for (const QString& path : paths) OpenDocumentFile(path);
 }
 
 void CMainFrame::OnOpen() {
@@ -414,7 +412,7 @@ void CMainFrame::OnOpenNextQueued() {
     return;
   }
   openingQueued_ = true;
-  OpenDocumentFile(path, true);
+  OpenDocumentFile(path);
   openingQueued_ = false;
 }
 
@@ -461,10 +459,16 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
   for (QMdiSubWindow* window : mdi_->subWindowList())
     if (window != closed && !window->isHidden()) return;
   workspace_.activeDocument = nullptr;
+  // No document, no display ratio.
+  SetStatusText(QString());
   if (closed->Document() && closingAll_ == 0) CleanScratchStore(workspace_);
 }
 
-void CMainFrame::UpdateRecentFiles() { actions_.UpdateLists(); }
+void CMainFrame::UpdateRecentFiles() {
+  // Kept for the next run; a list that cannot be written stays for this one.
+  session_->recent.Save(RecentFiles::DefaultFilePath());
+  actions_.UpdateLists();
+}
 
 // ---- placement of document windows ----------------------------------------
 

@@ -89,9 +89,12 @@ class CMainFrame : public QMainWindow {
   // --- Documents ---
   // New (57600): the new-image dialog, then the window placed as a new document's.
   CLumaroDoc* NewDocument();
-  // Opens a file as a document; batch windows take the cascade positions,
-  // others the framework's. Null when the file did not open.
-  CLumaroDoc* OpenDocumentFile(const QString& path, bool batch = false);
+  // Opens a file as a document in a window at the next cascade place (the
+  // places start afresh with BeginBatchPlacement). Null when the file did not open.
+  CLumaroDoc* OpenDocumentFile(const QString& path);
+  // Opens files named outside the open dialog (dropped, named at start,
+  // chosen from the recent files), placed like a batch open.
+  void OpenDocumentFiles(const QStringList& paths);
   // The open dialog; the chosen files are queued for the batch open.
   void OnOpen();
   // Appends files to the batch-open queue and starts stepping it.
@@ -110,7 +113,7 @@ class CMainFrame : public QMainWindow {
   void DocumentWindowClosed(CChildFrame* closed);
   DocumentSession& Session() { return *session_; }
   QtDocumentDialogs& Dialogs() { return *dialogs_; }
-  // Makes the recent-files submenu anew.
+  // Keeps the recent files for the next run and makes their submenu anew.
   void UpdateRecentFiles();
 
   // --- Canvas views ---
@@ -150,6 +153,9 @@ class CMainFrame : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateMenus();
@@ -166,6 +172,7 @@ class CMainFrame : public QMainWindow {
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();
   void WatchView(CChildFrame* child);
+  void KeepFrameOnScreen();
 
   PlacementParameters& placement_;
   StartOptions options_;
@@ -187,6 +194,8 @@ class CMainFrame : public QMainWindow {
   QTimer* fileQueueTimer_ = nullptr;
   bool openingQueued_ = false;
   QPointer<CChildFrame> activeChild_;
+  // Set while a restore from maximized may still move the window.
+  bool restoring_ = false;
 };
 
 }  // namespace lumaro

@@ -6,6 +6,7 @@
 #include "app/CLumaroApp.h"
 #include "workspace/CommandLine.h"
 #include "workspace/Installation.h"
+#include "ui/ChineseTranslations.h"
 #include "ui/QtMessagePrompt.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
+  InstallChineseTranslations(application);
   // The window system has taken its own options out of the arguments.
   const CommandLine commandLine = ParseCommandLine(QApplication::arguments());
   if (!commandLine.error.isEmpty()) {

@@ -35,7 +35,8 @@ QString BaseDirectory(const char* variable, const QString& fallbackBelowHome) {
 
 SettingsLocations LocationsFromEnvironment() {
   return {BaseDirectory("XDG_DATA_HOME", QStringLiteral("/.local/share")),
-          BaseDirectory("XDG_CACHE_HOME", QStringLiteral("/.cache"))};
+          BaseDirectory("XDG_CACHE_HOME", QStringLiteral("/.cache")),
+          BaseDirectory("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
 }
 
 SettingsLocations CurrentSettingsLocations() {

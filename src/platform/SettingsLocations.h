@@ -1,7 +1,8 @@
 #pragma once
 // Where the editor keeps its files: the per-user data folder (the installation
-// folder, with the .pinf settings files) and the per-user cache folder (the
-// scratch directory on the system disk). Both paths end with '/'.
+// folder, with the .pinf settings files), the per-user cache folder (the
+// scratch directory on the system disk) and the per-user configuration folder
+// (what the editor remembers between runs). Every path ends with '/'.
 #include <QString>
 
 namespace lumaro {
@@ -9,6 +10,7 @@ namespace lumaro {
 struct SettingsLocations {
   QString dataDirectory;   // $XDG_DATA_HOME/lumaro/ (default ~/.local/share/lumaro/)
   QString cacheDirectory;  // $XDG_CACHE_HOME/lumaro/ (default ~/.cache/lumaro/)
+  QString configDirectory;  // $XDG_CONFIG_HOME/lumaro/ (default ~/.config/lumaro/)
 };
 
 // The locations read from the environment.

@@ -1,5 +1,6 @@
 #include "ui/AboutDialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,8 +24,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Lumaro"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  QPixmap picture(48, 48);
-  {
+  // The program's icon; the banner's colours where the icon cannot be drawn.
+  QPixmap picture = QApplication::windowIcon().pixmap(48, 48);
+  if (picture.isNull()) {
+    picture = QPixmap(48, 48);
     QPainter painter(&picture);
     PaintBanner(painter, QRect(0, 0, 48, 48), QString());
   }

@@ -18,6 +18,7 @@
 #include "document/ImageDocument.h"
 #include "view/CanvasRenderer.h"
 #include "view/TileComposer.h"
+#include "view/ViewPicture.h"
 #include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
@@ -133,8 +134,10 @@ void CLumaroView::ShowZoomText() {
 void CLumaroView::UpdateScrollSizes() {
   DisplayState& display = document_.display;
   const QSize client = viewport()->size();
-  const int width = ScrollExtent(document_.Width(), display.zoom);
-  const int height = ScrollExtent(document_.Height(), display.zoom);
+  // Until the first paint has chosen the zoom there is nothing to scroll.
+  const bool zoomChosen = display.firstPaint == 0;
+  const int width = zoomChosen ? ScrollExtent(document_.Width(), display.zoom) : 0;
+  const int height = zoomChosen ? ScrollExtent(document_.Height(), display.zoom) : 0;
   horizontalScrollBar()->setPageStep(client.width());
   verticalScrollBar()->setPageStep(client.height());
   horizontalScrollBar()->setSingleStep(std::max(1, client.width() / 10));
@@ -201,7 +204,7 @@ void CLumaroView::UpdateGeometry() {
   view.scrollY = y.clientStart > 0 ? 0 : display.scrollY;
   view.clientWidth = client.width();
   view.clientHeight = client.height();
-  view.valid = document_.HasImage() == 1 && client.width() > 0 && client.height() > 0;
+  view.valid = display.firstPaint == 0 && document_.HasImage() == 1 && client.width() > 0 && client.height() > 0;
   document_.PublishView(view);
 }
 
@@ -369,38 +372,12 @@ void CLumaroView::ComposeMissingTiles() {
 
 void CLumaroView::PaintActive(QPainter& painter) {
   if (thumbDrag_) ComposeMissingTiles();
-  DisplayState& display = document_.display;
-  TileCache& cache = workspace_.canvasRenderer->Cache();
-  const RenderView& view = display.view;
-  const TileRange range = VisibleTiles(view, document_.Width(), document_.Height());
-  const float extent = TileExtent(view.zoom);
-  const CanvasRect& image = display.imageRect;
-  painter.save();
-  painter.setClipRect(QRect(image.left, image.top, image.Width(), image.Height()));
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  bool complete = !range.Empty();
-  {
-    std::lock_guard<std::mutex> lock(cache.PublishLock());
-    for (int ty = range.firstY; ty <= range.lastY; ++ty)
-      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-        const Tile& tile = cache.At(tx, ty);
-        const ImageKey key{tx * kTileSize, ty * kTileSize, document_.Number(), view.zoom};
-        const double left = image.left + double(tx) * extent - view.scrollX;
-        const double top = image.top + double(ty) * extent - view.scrollY;
-        const QRectF target(left, top, extent, extent);
-        if (tile.shown == key) {
-          const QImage bitmap(tile.bitmap.data(), kTileSize, kTileSize, kTileSize * 4, QImage::Format_RGB32);
-          painter.drawImage(target, bitmap);
-          if (!tile.current) complete = false;
-        } else {
-          // Left to the renderer: white until the tile arrives.
-          painter.fillRect(target, Qt::white);
-          complete = false;
-        }
-      }
-  }
-  painter.restore();
-  complete_ = complete;
+  const CanvasRect& image = document_.display.imageRect;
+  QImage picture(image.Width(), image.Height(), QImage::Format_RGB32);
+  complete_ = !picture.isNull() &&
+              AssembleViewPicture(workspace_.canvasRenderer->Cache(), document_.display.view, document_.Number(),
+                                  picture.width(), picture.height(), picture.bits(), size_t(picture.bytesPerLine()));
+  if (!picture.isNull()) painter.drawImage(QPoint(image.left, image.top), picture);
 }
 
 void CLumaroView::PaintInactive(QPainter& painter) {

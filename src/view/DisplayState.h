@@ -78,9 +78,21 @@ class DisplayState {
   bool keysStale = false;
 };
 
+// Where the picture of display pixel d of one axis lies in the tile grid (d
+// counts from the zoomed image's first pixel): the tile and the pixel of its
+// bitmap. Up to 100% a tile holds 128 display pixels: tile d / 128, pixel
+// d mod 128. Above 100% a tile holds 128 document pixels and display pixel d
+// shows document pixel c = floor(d / z): tile c / 128, pixel c mod 128. So
+// each display pixel has exactly one tile pixel, and the tiles of an enlarged
+// view meet without a gap or an overlap whatever the zoom.
+struct TileSpot {
+  int tile = 0;
+  int offset = 0;
+  bool operator==(const TileSpot&) const = default;
+};
+TileSpot TileSpotOf(int display, float zoom);
+
 // The visible tiles of a view on a canvas.
 TileRange VisibleTiles(const RenderView& view, int canvasWidth, int canvasHeight);
-// Display size of one tile: 128 at z <= 1, 128 z above.
-float TileExtent(float zoom);
 
 }  // namespace lumaro

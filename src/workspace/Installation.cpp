@@ -1,6 +1,7 @@
 #include "workspace/Installation.h"
 
 #include <QFileInfo>
+#include <QResource>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileAccess.h"
@@ -20,6 +21,7 @@ QByteArray DesktopEntry(const QString& exec) {
   text += QStringLiteral("Name=Lumaro图像处理软件\n");
   text += QStringLiteral("GenericName=图像处理软件\n");
   text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
+  text += QStringLiteral("Icon=lumaro\n");
   text += QStringLiteral("Terminal=false\n");
   text += QStringLiteral("MimeType=application/x-lumaro-lvd;\n");
   text += QStringLiteral("Categories=Graphics;2DGraphics;RasterGraphics;\n");
@@ -34,9 +36,21 @@ QByteArray MimeTypeXml() {
       "    <comment>Lumaro Document</comment>\n"
       "    <comment xml:lang=\"zh_CN\">LVD 文件</comment>\n"
       "    <magic priority=\"50\"><match type=\"string\" value=\"lvd0\" offset=\"0\"/></magic>\n"
+      "    <icon name=\"application-x-lumaro-lvd\"/>\n"
       "    <glob pattern=\"*.lvd\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n");
+}
+
+// The bytes of an icon built into the program (empty when it is missing).
+QByteArray IconBytes(const char* resource) {
+  const QResource icon(QString::fromLatin1(resource));
+  return icon.isValid() ? icon.uncompressedData() : QByteArray();
+}
+
+bool WriteIcon(const QString& path, const char* resource) {
+  const QByteArray bytes = IconBytes(resource);
+  return !bytes.isEmpty() && MakeFolderPath(QFileInfo(path).path()) && WriteFileAtomically(path, bytes);
 }
 
 }  // namespace
@@ -50,10 +64,15 @@ QString DataHomeDirectory() {
 
 QString DesktopEntryPath() { return DataHomeDirectory() + QStringLiteral("applications/lumaro.desktop"); }
 QString MimeTypePath() { return DataHomeDirectory() + QStringLiteral("mime/packages/lumaro-lvd.xml"); }
+QString ApplicationIconPath() { return DataHomeDirectory() + QStringLiteral("icons/hicolor/scalable/apps/lumaro.svg"); }
+QString DocumentIconPath() {
+  return DataHomeDirectory() + QStringLiteral("icons/hicolor/scalable/mimetypes/application-x-lumaro-lvd.svg");
+}
 
 QStringList InstalledFiles() {
   return {SettingsFilePath(QStringLiteral("newfilesize.pinf")), SettingsFilePath(QStringLiteral("cutter.pinf")),
-          SettingsFilePath(QStringLiteral("storedisk.pinf")), DesktopEntryPath(), MimeTypePath()};
+          SettingsFilePath(QStringLiteral("storedisk.pinf")), DesktopEntryPath(), MimeTypePath(),
+          ApplicationIconPath(), DocumentIconPath()};
 }
 
 QString DesktopExecValue(const QString& executable) {
@@ -83,6 +102,8 @@ int InstallLumaro(const QString& executable) {
   ok = ok && WriteFileAtomically(SettingsFilePath(QStringLiteral("storedisk.pinf")), EmptySettings(kStoreDiskFileLength));
   ok = ok && MakeFolderPath(QFileInfo(DesktopEntryPath()).path()) && WriteFileAtomically(DesktopEntryPath(), DesktopEntry(exec));
   ok = ok && MakeFolderPath(QFileInfo(MimeTypePath()).path()) && WriteFileAtomically(MimeTypePath(), MimeTypeXml());
+  ok = ok && WriteIcon(ApplicationIconPath(), kApplicationIconResource);
+  ok = ok && WriteIcon(DocumentIconPath(), kDocumentIconResource);
   if (!ok) {
     for (const QString& path : InstalledFiles()) RemoveFile(path);
     if (!hadData) RemoveEmptyFolder(data);

@@ -1,7 +1,7 @@
 #pragma once
 // Installing for the current user: the data folder with the three settings
-// files, a desktop entry that starts the running executable, and the MIME type
-// of .lvd documents. Uninstalling removes exactly those.
+// files, a desktop entry that starts the running executable, the MIME type of
+// .lvd documents and the icons of both. Uninstalling removes exactly those.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +16,12 @@ QString DataHomeDirectory();
 QStringList InstalledFiles();
 QString DesktopEntryPath();
 QString MimeTypePath();
+QString ApplicationIconPath();  // icons/hicolor/scalable/apps/lumaro.svg
+QString DocumentIconPath();     // icons/hicolor/scalable/mimetypes/application-x-lumaro-lvd.svg
+
+// The resource paths of the two icons (SVG) built into the program.
+inline constexpr char kApplicationIconResource[] = ":/icons/lumaro.svg";
+inline constexpr char kDocumentIconResource[] = ":/icons/application-x-lumaro-lvd.svg";
 
 // The Exec= value that starts executable with the files given (%F), quoted
 // by the desktop-entry rules. Empty when the path cannot be written there.

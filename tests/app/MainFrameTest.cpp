@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -80,14 +82,19 @@ class MainFrameTest : public QObject {
   void startsWithTheWorkspaceRunning();
   void menusCarryTheirCommands();
   void aRegisteredGroupBuildsItsMenu();
+  void everyShortcutBelongsToOneCommand();
   void statusPanesAndProgressBar();
+  void statusBarAndTitleBarStayOnTheScreen();
   void barsToggleWithF9AndF10();
   void droppedFilesQueueAndDoubleClickOnTheEmptyArea();
+  void droppedFilesTakeTheCascadePlaces();
   void scratchDiskDialogListsDisksAndRemembersTheChoice();
   void tilingAndCascadeFollowTheRules();
+  void windowMenuListsTheWindows();
   void closeAllStopsAtACancelledPrompt();
   void batchOpenSavePromptAndCleaning();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
+  void recentFilesComeBackInTheNextRun();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -96,6 +103,7 @@ class MainFrameTest : public QObject {
   std::unique_ptr<testing::ScopedLocations> locations_;
   std::unique_ptr<testing::ScriptedPrompt> prompt_;
   std::unique_ptr<CLumaroApp> app_;
+  StartOptions options_;
   QString lockPath_;
   std::function<bool()> query_ = [] { return true; };
 };
@@ -103,7 +111,7 @@ class MainFrameTest : public QObject {
 void MainFrameTest::initTestCase() {
   locations_ = std::make_unique<testing::ScopedLocations>(true);
   prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  StartOptions options;
+  StartOptions& options = options_;
   options.startupWait = false;
   lockPath_ = locations_->Locations().cacheDirectory + QStringLiteral("lumaro.lock");
   QDir().mkpath(locations_->Locations().cacheDirectory);
@@ -140,6 +148,9 @@ void MainFrameTest::startsWithTheWorkspaceRunning() {
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   prompt_->Reset();
   QCOMPARE(Frame().windowTitle(), QStringLiteral("Lumaro 图像处理软件"));
+  // The program's own icon, drawn at each size it is asked for.
+  for (int size : {16, 48, 256}) QCOMPARE(Frame().windowIcon().pixmap(size).size(), QSize(size, size));
+  QCOMPARE(Frame().windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 void MainFrameTest::menusCarryTheirCommands() {
@@ -153,8 +164,8 @@ void MainFrameTest::menusCarryTheirCommands() {
       {57601, u"打开(&O)...\tCtrl+O", QKeySequence(Qt::CTRL | Qt::Key_O), true},
       {57603, u"保存(&S)\tCtrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), false},  // no document yet
       {57604, u"另存为(&A)...\tCtrl+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false},
-      {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), true},
-      {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), true},
+      {32783, u"关闭文件\tCtrl+W", QKeySequence(Qt::CTRL | Qt::Key_W), false},  // no window yet
+      {32782, u"关闭所有文件\tCtrl+Alt+W", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), false},
       {57665, u"退出，并打开Lumaro主页。(&X)", QKeySequence(), true},
       {32898, u"设置暂存盘", QKeySequence(), true},
       {59392, u"工具选项栏(&T)\tF9", QKeySequence(Qt::Key_F9), true},
@@ -266,6 +277,51 @@ void MainFrameTest::aRegisteredGroupBuildsItsMenu() {
   QCOMPARE(opened, QStringLiteral("乙"));
 }
 
+void MainFrameTest::everyShortcutBelongsToOneCommand() {
+  testing::TempDirectory temp;
+  const QString file = temp.Path() + QStringLiteral("w.png");
+  QImage image(30, 20, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QVERIFY(image.save(file));
+  QVERIFY(Frame().OpenDocumentFile(file));
+  QMdiSubWindow* window = Frame().MdiArea()->currentSubWindow();
+  QVERIFY(window);
+  QVERIFY(Frame().Command(32783)->isEnabled() && Frame().Command(32782)->isEnabled());
+
+  // Every key held by an action anywhere in the main window (the menus, the
+  // commands without an item, the document windows' own menus) and by whom.
+  QMap<QString, QList<QObject*>> holders;
+  for (QAction* action : Frame().findChildren<QAction*>())
+    for (const QKeySequence& key : action->shortcuts()) holders[key.toString(QKeySequence::PortableText)] << action;
+  for (QShortcut* shortcut : Frame().findChildren<QShortcut*>())
+    holders[shortcut->key().toString(QKeySequence::PortableText)] << shortcut;
+  QStringList shared;
+  for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+    if (it.value().size() > 1) shared << it.key();
+  QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("held more than once: ") + shared.join(QStringLiteral(", "))));
+  // Each shortcut of the registry is held by its command's action.
+  QVERIFY2(Frame().Registry().Clashes().isEmpty(), qPrintable(Frame().Registry().Clashes().join(QStringLiteral("; "))));
+  for (const CommandGroup& group : Frame().Registry().Groups())
+    for (const Command& command : group.Commands())
+      for (const QString& shortcut : command.shortcuts) {
+        const QString key =
+            QKeySequence::fromString(shortcut, QKeySequence::PortableText).toString(QKeySequence::PortableText);
+        QVERIFY2(holders.value(key) == QList<QObject*>{Frame().Command(command.id)}, qPrintable(key));
+      }
+
+  // Ctrl+W closes the document window, without a word on the console (but
+  // for the offscreen platform's own remark on size hints).
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints)")));
+  QApplication::setActiveWindow(&Frame());
+  window->widget()->setFocus();
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：100%"));
+  QTest::keyClick(window->widget(), Qt::Key_W, Qt::ControlModifier);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  QVERIFY(!Frame().Command(32783)->isEnabled() && !Frame().Command(32782)->isEnabled());
+  // With no document the display ratio goes.
+  QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QString());
+}
+
 void MainFrameTest::statusPanesAndProgressBar() {
   StatusBarPanel* panel = Frame().StatusPanel();
   for (int i = 0; i < 6; ++i) QVERIFY(panel->Pane(i)->isVisible());
@@ -313,6 +369,35 @@ void MainFrameTest::statusPanesAndProgressBar() {
   std::thread worker([&] { Frame().GetWorkspace().Frame().SetStatusText(QStringLiteral("worker")); });
   worker.join();
   QTRY_COMPARE(panel->Pane(0)->text(), QStringLiteral("worker"));
+}
+
+void MainFrameTest::statusBarAndTitleBarStayOnTheScreen() {
+  QMainWindow& frame = Frame();
+  const QRect screen = frame.screen()->availableGeometry();
+  // The status bar lies at the bottom of the window, which lies on the screen
+  // with its title bar.
+  const auto laidOut = [&frame, screen] {
+    const QRect bar = frame.statusBar()->geometry();
+    return frame.statusBar()->isVisible() && frame.rect().contains(bar) && bar.bottom() == frame.rect().bottom() &&
+           screen.contains(frame.frameGeometry());
+  };
+  // Start-up shows the window maximized twice (before and after the start-up
+  // dialog); the second time must leave it as the first made it.
+  QVERIFY(frame.isMaximized());
+  QVERIFY(laidOut());
+  const QRect maximized = frame.geometry();
+  Frame().ShowMaximizedOnScreen();
+  QCOMPARE(frame.geometry(), maximized);
+  QVERIFY(laidOut());
+  // Restored, resized and maximized again.
+  frame.showNormal();
+  QTRY_VERIFY(laidOut());
+  frame.resize(640, 420);
+  QTRY_COMPARE(frame.height(), 420);
+  QVERIFY(laidOut());
+  frame.showMaximized();
+  QTRY_COMPARE(frame.geometry(), maximized);
+  QVERIFY(laidOut());
 }
 
 void MainFrameTest::barsToggleWithF9AndF10() {
@@ -365,6 +450,39 @@ void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
   QCOMPARE(spy.at(0).at(0).toBool(), true);
   QCOMPARE(shownTitle, QStringLiteral("新建图像"));
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+}
+
+void MainFrameTest::droppedFilesTakeTheCascadePlaces() {
+  testing::TempDirectory temp;
+  QList<QUrl> urls;
+  for (int i = 0; i < 3; ++i) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(40 * i, 90, 120));
+    const QString path = temp.Path() + QStringLiteral("d%1.png").arg(i);
+    QVERIFY(image.save(path));
+    urls << QUrl::fromLocalFile(path);
+  }
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &enter);
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &drop);
+  QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 3);
+  // The places of a batch open: the cascade from its first step, inside the area.
+  PlacementParameters placement =
+      ComputePlacement(Frame().PlacementClient(), Frame().GetWorkspace().screenWidth, Frame().GetWorkspace().palettesShown);
+  const std::vector<WindowRect> places = CascadeRects(placement, 3);
+  const QList<QMdiSubWindow*> windows = Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  const QRect area = Frame().MdiArea()->viewport()->rect();
+  for (int i = 0; i < 3; ++i) {
+    const WindowRect& r = places[size_t(i)];
+    QCOMPARE(windows[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
+    QVERIFY(area.contains(windows[i]->geometry()));
+  }
+  QVERIFY(!Frame().MdiArea()->horizontalScrollBar()->isVisible());
+  QVERIFY(Frame().CloseAllChildren());
+  QCOMPARE(prompt_->texts, QStringList());
 }
 
 void MainFrameTest::scratchDiskDialogListsDisksAndRemembersTheChoice() {
@@ -429,6 +547,37 @@ void MainFrameTest::tilingAndCascadeFollowTheRules() {
   qDeleteAll(Frame().MdiArea()->subWindowList());
 }
 
+void MainFrameTest::windowMenuListsTheWindows() {
+  QMenu* menu = Submenu(Frame().menuBar()->actions(), QStringLiteral("窗口(&W)"));
+  QVERIFY(menu);
+  const auto listed = [menu] {
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* action : menu->actions())
+      if (action->isVisible())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+    return items;
+  };
+  const QStringList arrangements{QStringLiteral("层叠"), QStringLiteral("横向拼贴"), QStringLiteral("竖向拼贴")};
+  QCOMPARE(listed(), arrangements);  // no window: no list and no separator
+  QList<TestChild*> children;
+  for (const char16_t* title : {u"甲.png", u"R&D.jpg", u"丙.lvd"}) {
+    children << AddChild();
+    children.last()->setWindowTitle(QString::fromUtf16(title));
+  }
+  QCOMPARE(listed(), arrangements + QStringList({QStringLiteral("-"), QStringLiteral("&1 甲.png"),
+                                                 QStringLiteral("&2 R&&D.jpg"), QStringLiteral("&3 丙.lvd *")}));
+  // Choosing a buried window brings it up, also when it was minimized.
+  children[0]->showMinimized();
+  menu->actions()[4]->trigger();
+  QCOMPARE(Frame().MdiArea()->currentSubWindow(), children[0]);
+  QVERIFY(!children[0]->isMinimized());
+  QVERIFY(listed().contains(QStringLiteral("&1 甲.png *")));
+  qDeleteAll(Frame().MdiArea()->subWindowList());
+  QCOMPARE(listed(), arrangements);
+}
+
 void MainFrameTest::closeAllStopsAtACancelledPrompt() {
   QList<QPointer<TestChild>> children;
   for (int i = 0; i < 3; ++i) children << AddChild();
@@ -485,10 +634,10 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   CLumaroDoc* active = Frame().ActiveDocument();
   QVERIFY(active);
   QCOMPARE(active->Image().Width(), 22);
-  // The recent files, newest first.
+  // The recent files, newest first (the file of the shortcut test before them).
   QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
   QVERIFY(recent && recent->isEnabled());
-  QCOMPARE(recent->actions().size(), 3);
+  QCOMPARE(recent->actions().size(), 4);
   QCOMPARE(recent->actions()[0]->text(),
            QStringLiteral("&1 ") + QDir::toNativeSeparators(QFileInfo(files[2]).absoluteFilePath()));
   QCOMPARE(recent->actions()[0]->data().toInt(), 57616);
@@ -512,7 +661,7 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   QVERIFY(!Frame().GetWorkspace().activeDocument);
   QVERIFY(Frame().GetWorkspace().WorkBuffer() != 0);
-  QCOMPARE(Frame().Session().recent.Entries().size(), 3);
+  QCOMPARE(Frame().Session().recent.Entries().size(), 4);
   prompt_->Reset();
 }
 
@@ -529,6 +678,34 @@ void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {
   app_.reset();
   QVERIFY(!QFileInfo::exists(scratch));
   // The lock went with the application: a new copy may start.
+  prompt_->Reset();
+}
+
+void MainFrameTest::recentFilesComeBackInTheNextRun() {
+  // The files of the batch open, kept in the configuration folder.
+  QFile kept(locations_->Locations().configDirectory + QStringLiteral("recent-files"));
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(kept.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  kept.close();
+  QCOMPARE(lines.size(), 4);
+  QVERIFY(lines[0].endsWith(QStringLiteral("/p2.png")));
+
+  app_ = std::make_unique<CLumaroApp>(options_);
+  QVERIFY(app_->InitInstance({}));
+  QMenu* recent = Submenu(Frame().menuBar()->actions()[0]->menu()->actions(), QStringLiteral("最近文件"));
+  QVERIFY(recent && recent->isEnabled());
+  QCOMPARE(recent->actions().size(), 4);
+  QCOMPARE(recent->actions()[0]->text(), QStringLiteral("&1 ") + lines[0]);
+  // The file is gone (its folder went with the test that made it): choosing
+  // it says so and drops it from the list, here and in the file.
+  recent->actions()[0]->trigger();
+  QCOMPARE(prompt_->texts, QStringList{QStringLiteral("这个文件不能被打开!")});
+  QCOMPARE(recent->actions().size(), 3);
+  RecentFiles next;
+  next.Load(kept.fileName());
+  QCOMPARE(next.Entries(), lines.mid(1));
+  QVERIFY(Frame().close());
+  app_.reset();
   prompt_->Reset();
 }
 

@@ -49,10 +49,13 @@ TEST(MountInfo, ThisMachineListsItsRoot) {
 
 class EnvironmentGuard {
  public:
-  EnvironmentGuard() : data_(qgetenv("XDG_DATA_HOME")), cache_(qgetenv("XDG_CACHE_HOME")), home_(qgetenv("HOME")) {}
+  EnvironmentGuard()
+      : data_(qgetenv("XDG_DATA_HOME")), cache_(qgetenv("XDG_CACHE_HOME")), config_(qgetenv("XDG_CONFIG_HOME")),
+        home_(qgetenv("HOME")) {}
   ~EnvironmentGuard() {
     Restore("XDG_DATA_HOME", data_);
     Restore("XDG_CACHE_HOME", cache_);
+    Restore("XDG_CONFIG_HOME", config_);
     Restore("HOME", home_);
   }
 
@@ -60,7 +63,7 @@ class EnvironmentGuard {
   static void Restore(const char* name, const QByteArray& value) {
     if (value.isNull()) qunsetenv(name); else qputenv(name, value);
   }
-  QByteArray data_, cache_, home_;
+  QByteArray data_, cache_, config_, home_;
 };
 
 TEST(SettingsLocations, FollowXdgVariablesAndIgnoreRelativeOnes) {
@@ -68,14 +71,18 @@ TEST(SettingsLocations, FollowXdgVariablesAndIgnoreRelativeOnes) {
   qputenv("HOME", "/home/user");
   qputenv("XDG_DATA_HOME", "/xdg/data/");
   qputenv("XDG_CACHE_HOME", "/xdg/cache");
+  qputenv("XDG_CONFIG_HOME", "/xdg/config");
   SettingsLocations locations = LocationsFromEnvironment();
   EXPECT_EQ(locations.dataDirectory, QStringLiteral("/xdg/data/lumaro/"));
   EXPECT_EQ(locations.cacheDirectory, QStringLiteral("/xdg/cache/lumaro/"));
+  EXPECT_EQ(locations.configDirectory, QStringLiteral("/xdg/config/lumaro/"));
   qputenv("XDG_DATA_HOME", "relative");
   qunsetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CONFIG_HOME", "");
   locations = LocationsFromEnvironment();
   EXPECT_EQ(locations.dataDirectory, QStringLiteral("/home/user/.local/share/lumaro/"));
   EXPECT_EQ(locations.cacheDirectory, QStringLiteral("/home/user/.cache/lumaro/"));
+  EXPECT_EQ(locations.configDirectory, QStringLiteral("/home/user/.config/lumaro/"));
 }
 
 TEST(SettingsLocations, OverrideDecidesInstallation) {

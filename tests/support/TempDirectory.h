@@ -25,6 +25,7 @@ class ScopedLocations {
   explicit ScopedLocations(bool installed) {
     locations_.dataDirectory = temp_.Path() + QStringLiteral("data/lumaro/");
     locations_.cacheDirectory = temp_.Path() + QStringLiteral("cache/lumaro/");
+    locations_.configDirectory = temp_.Path() + QStringLiteral("config/lumaro/");
     if (installed) QDir().mkpath(locations_.dataDirectory);
     OverrideSettingsLocations(locations_);
   }

@@ -1,7 +1,9 @@
 // The canvas view in the real main window: a document of three layers is
 // shown, the renderer fills the tiles, and the grabbed view equals the
-// flattened canvas at zoom 1, 0.25 and 4, with grey around the image; a tool
-// gets each input with the view's geometry and draws its overlay on top.
+// flattened canvas at zoom 1, 0.25 and 4, with grey around the image; a
+// picture whose pixels encode their own coordinates shows each screen pixel's
+// document pixel at every zoom of the wheel; a tool gets each input with the
+// view's geometry and draws its overlay on top.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +32,7 @@
 #include "tools/ToolHost.h"
 #include "ui/CLumaroView.h"
 #include "ui/StatusBarPanel.h"
+#include "view/ZoomMath.h"
 
 using namespace lumaro;
 
@@ -39,6 +43,8 @@ class CanvasViewTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void ShowsTheCompositeAtEachZoom();
+  void EveryWheelZoomShowsEachPixelWhereItBelongs();
+  void TheFirstPaintIsFittedWithoutWhite();
   void WheelZoomsAndNeverScrolls();
   void ZoomModeCommands();
   void UndoAndRedoCommands();
@@ -50,6 +56,7 @@ class CanvasViewTest : public QObject {
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
   CLumaroView* OpenStack(int width, int height);
+  CLumaroView* OpenCoordinatePicture(int width, int height, int resolution);
   void CheckAgainstFlatten(CLumaroView* view);
 
   std::unique_ptr<testing::ScopedLocations> locations_;
@@ -154,6 +161,137 @@ void CanvasViewTest::ShowsTheCompositeAtEachZoom() {
   view->verticalScrollBar()->setValue(700);
   CheckAgainstFlatten(view);
   QCOMPARE(Frame().StatusPanel()->Pane(0)->text(), QStringLiteral("显示比率：400%"));
+}
+
+namespace {
+
+// The colour that encodes document pixel (x, y): red and green the low bytes,
+// blue the high nibbles (x < 4096, y < 4096).
+uint32_t CoordinateColour(int x, int y) {
+  return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x >> 8) | (y >> 8) << 4);
+}
+
+// The document column (row) that display pixel d shows: below 100% a tile of
+// 128 display pixels samples floor(i / z) from its first column
+// floor(128 t / z); from 100% up display pixel d shows floor(d / z).
+int ShownDocumentPixel(int d, float zoom) {
+  if (zoom < 1.0f) {
+    const int tile = d / 128;
+    return int(std::floor(float(tile) * 128 / zoom)) + int(std::floor(float(d % 128) / zoom));
+  }
+  return int(std::floor(float(d) / zoom));
+}
+
+}  // namespace
+
+CLumaroView* CanvasViewTest::OpenCoordinatePicture(int width, int height, int resolution) {
+  auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
+  ImageDocument& image = document->Image();
+  if (image.CreateImage(++Frame().GetWorkspace().documentCounter, {width, height, resolution}) != 1) return nullptr;
+  image.PauseRendering();
+  LayerPtr base = image.Layers().GetCurrentLayer();
+  for (int y = 0; y < height; ++y) {
+    StoreView row = base->MapRow(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t colour = CoordinateColour(x, y);
+      uint8_t* p = row.data() + 4 * x;
+      p[0] = uint8_t(colour);
+      p[1] = uint8_t(colour >> 8);
+      p[2] = uint8_t(colour >> 16);
+      p[3] = 100;
+    }
+  }
+  image.ResumeRendering();
+  CChildFrame* child = Frame().ShowDocument(std::move(document));
+  child->showMaximized();
+  Frame().MdiArea()->setActiveSubWindow(child);
+  return child->View();
+}
+
+void CanvasViewTest::EveryWheelZoomShowsEachPixelWhereItBelongs() {
+  // 1500 pixels per metre: print size is 188%, a zoom between whole numbers.
+  CLumaroView* view = OpenCoordinatePicture(4000, 3000, 1500);
+  QVERIFY(view);
+  QTRY_VERIFY(view->IsActiveView());
+  ImageDocument& image = view->Document();
+  const QPoint centre = view->viewport()->rect().center();
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &event);
+  };
+  // Each step is checked at a scroll position inside the picture that no tile
+  // boundary lines up with.
+  QStringList faults;
+  const auto check = [&](const QString& step) {
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 3 + 37);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2 + 11);
+    if (!QTest::qWaitFor([&] { return view->viewport()->repaint(), view->Complete(); }, 10000)) {
+      faults << step + QStringLiteral(": never complete");
+      return;
+    }
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const DisplayState& display = image.display;
+    const CanvasRect rect = display.imageRect;
+    const int scrollX = rect.left > 0 ? 0 : display.scrollX;
+    const int scrollY = rect.top > 0 ? 0 : display.scrollY;
+    int wrong = 0;
+    QString first;
+    for (int py = 0; py < shown.height(); ++py)
+      for (int px = 0; px < shown.width(); ++px) {
+        const QRgb got = shown.pixel(px, py) & 0xFFFFFF;
+        uint32_t want = 0xB1B1B1;  // grey around the image
+        if (rect.Contains(px, py)) {
+          const int x = ShownDocumentPixel(scrollX + px - rect.left, display.zoom);
+          const int y = ShownDocumentPixel(scrollY + py - rect.top, display.zoom);
+          if (x >= image.Width() || y >= image.Height()) continue;
+          want = CoordinateColour(x, y);
+        }
+        if (got != want && wrong++ == 0)
+          first = QStringLiteral(" (first at client %1,%2: %3 for %4)")
+                      .arg(px).arg(py).arg(got, 6, 16, QLatin1Char('0')).arg(want, 6, 16, QLatin1Char('0'));
+      }
+    if (wrong > 0) faults << step + QStringLiteral(": %1 pixels wrong").arg(wrong) + first;
+  };
+  view->SetZoomMode(kZoomActualPixels);
+  check(QStringLiteral("100%"));
+  for (int delta : {-120, 120}) {
+    view->SetZoomMode(kZoomActualPixels);
+    float before = 0;
+    while (view->Zoom() != before) {
+      before = view->Zoom();
+      wheel(delta);
+      if (view->Zoom() != before) check(QStringLiteral("wheel to %1").arg(double(view->Zoom())));
+    }
+  }
+  view->SetZoomMode(kZoomFitOnScreen);
+  check(QStringLiteral("fit on screen %1").arg(double(view->Zoom())));
+  view->SetZoomMode(kZoomPrintSize);
+  QCOMPARE(ZoomPercent(view->Zoom()), 188);
+  check(QStringLiteral("print size %1").arg(double(view->Zoom())));
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  image.SetDirty(0);
+  Frame().MdiArea()->currentSubWindow()->close();
+}
+
+void CanvasViewTest::TheFirstPaintIsFittedWithoutWhite() {
+  // A large picture without a white pixel: before its first paint there is
+  // nothing to scroll, and the first paint shows it fitted, with grey where
+  // tiles are still to come.
+  CLumaroView* view = OpenCoordinatePicture(4000, 3000, 2834);
+  QVERIFY(view);
+  QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+  const QImage first = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QSize client = view->viewport()->size();
+  QCOMPARE(view->Zoom(), FitZoom(client.width(), client.height(), 4000, 3000));
+  QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+  int white = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) white += (first.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+  QCOMPARE(white, 0);
+  view->Document().SetDirty(0);
+  Frame().MdiArea()->currentSubWindow()->close();
 }
 
 void CanvasViewTest::WheelZoomsAndNeverScrolls() {

@@ -1,6 +1,7 @@
 // The zoom and scroll arithmetic of the canvas view.
 #include <gtest/gtest.h>
 
+#include "view/DisplayState.h"
 #include "view/ZoomMath.h"
 
 namespace lumaro {
@@ -60,6 +61,29 @@ TEST(ZoomMathTest, RoundUpFrom) {
   EXPECT_EQ(RoundUpFrom(-2.5f, 0.1f), -2);
   EXPECT_EQ(CentredScroll(1000, 4000, 1.0f), 1500);
   EXPECT_EQ(CentredScroll(1000, 200, 1.0f), 0);
+}
+
+TEST(ZoomMathTest, TileSpotsCoverEveryDisplayPixelOnce) {
+  // Along the wheel's zooms: up to 100% display pixel d is pixel d mod 128 of
+  // tile d / 128; above, consecutive display pixels show the same or the next
+  // document pixel, so the tiles meet without a gap, and the visible tiles
+  // are exactly those that hold the first and last pixel shown.
+  for (float zoom = kMinZoom; zoom < kMaxZoom; zoom = WheelZoom(zoom, -120)) {
+    int previous = -1;
+    for (int d = 0; d < 20000; ++d) {
+      const TileSpot spot = TileSpotOf(d, zoom);
+      ASSERT_TRUE(spot.offset >= 0 && spot.offset < 128);
+      const int pixel = spot.tile * 128 + spot.offset;
+      if (zoom <= 1.0f) ASSERT_EQ(pixel, d);
+      else ASSERT_TRUE(pixel == previous || pixel == previous + 1) << zoom << " at " << d;
+      previous = pixel;
+    }
+    const RenderView view{zoom, 1001, 333, 900, 700, true};
+    const TileRange range = VisibleTiles(view, 100000, 100000);
+    EXPECT_EQ(range.firstX, TileSpotOf(1001, zoom).tile);
+    EXPECT_EQ(range.lastX, TileSpotOf(1001 + 899, zoom).tile);
+    EXPECT_EQ(range.lastY, TileSpotOf(333 + 699, zoom).tile);
+  }
 }
 
 }  // namespace

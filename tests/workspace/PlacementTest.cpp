@@ -1,8 +1,10 @@
-// Placement of document windows, the tilings, and the brush-size keys.
+// Placement of document windows, the tilings, the main window brought back
+// on the screen, and the brush-size keys.
 #include <gtest/gtest.h>
 
 #include "tools/BrushSizeKeys.h"
 #include "workspace/ChildPlacement.h"
+#include "workspace/FramePlacement.h"
 #include "app/MdiDoubleClick.h"
 
 namespace lumaro::testing {
@@ -109,6 +111,23 @@ TEST(Tiling, CellsFillRowsFromTheUsableLeftEdge) {
     EXPECT_EQ(rects.back(), c.last) << c.name;
   }
   EXPECT_TRUE(TileRects({0, 0, 1920, 1000}, 1920, 0, 0, TileDirection::Horizontal).empty());
+}
+
+TEST(FramePlacement, RestoredFrameComesBackInsideTheWorkArea) {
+  const WindowRect area{0, 0, 1920, 1080};
+  const struct {
+    WindowRect frame;
+    WindowRect expected;
+  } cases[] = {
+      {{100, 50, 800, 600}, {100, 50, 800, 600}},       // inside: unchanged
+      {{0, -19, 1920, 1099}, {0, 108, 1920, 864}},      // the whole screen plus a title bar
+      {{-1, -20, 1922, 1105}, {192, 108, 1536, 864}},   // and borders
+      {{1500, 900, 800, 600}, {1120, 480, 800, 600}},   // off the right and bottom: moved in
+      {{-300, -40, 800, 600}, {0, 0, 800, 600}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrameInsideArea(c.frame, area), c.expected);
+  // A work area that does not start at the origin (a panel on the left).
+  EXPECT_EQ(FrameInsideArea({0, 0, 800, 600}, {64, 0, 1856, 1080}), (WindowRect{64, 0, 800, 600}));
 }
 
 TEST(BrushSizeKeys, StepByThirtyPercentWithinOneToFiveHundred) {

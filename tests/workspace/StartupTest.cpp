@@ -110,11 +110,11 @@ TEST_F(StartupTest, InstallPromptChoices) {
     EXPECT_EQ(asked, 1) << c.name;
     EXPECT_EQ(prompt.texts, c.texts) << c.name;
     EXPECT_EQ(IsInstalled(), c.installed) << c.name;
-    EXPECT_EQ(FilesBelow(root).size(), c.installed ? 5 : 0) << c.name;
+    EXPECT_EQ(FilesBelow(root).size(), c.installed ? 7 : 0) << c.name;
   }
 }
 
-TEST_F(StartupTest, InstallWritesSettingsDesktopEntryAndMimeTypeAndUninstallRemovesThem) {
+TEST_F(StartupTest, InstallWritesSettingsDesktopEntryMimeTypeAndIconsAndUninstallRemovesThem) {
   ScopedLocations locations(false);
   const QString root = QFileInfo(DataHomeDirectory()).path();
   QDir().mkpath(root + QStringLiteral("/applications"));
@@ -138,9 +138,18 @@ TEST_F(StartupTest, InstallWritesSettingsDesktopEntryAndMimeTypeAndUninstallRemo
   EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
   EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/opt/my apps/lumaro\" %F\n")));
   EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=application/x-lumaro-lvd;\n")));
+  EXPECT_TRUE(entry.contains(QStringLiteral("\nIcon=lumaro\n")));
   const QByteArray mime = ReadAll(MimeTypePath());
   EXPECT_TRUE(mime.contains("<glob pattern=\"*.lvd\"/>"));
   EXPECT_TRUE(mime.contains("type=\"application/x-lumaro-lvd\""));
+  EXPECT_TRUE(mime.contains("<icon name=\"application-x-lumaro-lvd\"/>"));
+  // The icons where the desktop looks for the names above, as drawn for the program.
+  EXPECT_TRUE(ApplicationIconPath().endsWith(QStringLiteral("/icons/hicolor/scalable/apps/lumaro.svg")));
+  EXPECT_TRUE(DocumentIconPath().endsWith(QStringLiteral("/mimetypes/application-x-lumaro-lvd.svg")));
+  for (const QString& icon : {ApplicationIconPath(), DocumentIconPath()}) {
+    const QByteArray svg = ReadAll(icon);
+    EXPECT_TRUE(svg.startsWith("<?xml") && svg.contains("<svg ")) << qPrintable(icon);
+  }
 
   EXPECT_EQ(UninstallLumaro(), 1);
   EXPECT_FALSE(IsInstalled());

@@ -17,7 +17,10 @@ void CommandActions::Build(QMainWindow& window, const CommandRegistry& registry)
     if (group.Title().isEmpty()) continue;
     QMenu* menu = window.menuBar()->addMenu(group.Title());
     AddItems(window, *menu, group.Items());
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { Update(); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
+      UpdateLists();
+      Update();
+    });
   }
   // What no menu took acts on its shortcut anywhere in the window.
   for (QAction* action : std::as_const(actions_))
@@ -57,7 +60,14 @@ void CommandActions::AddItems(QMainWindow& window, QMenu& menu, const std::vecto
         AddItems(window, *menu.addMenu(item.title), item.items);
         break;
       case MenuItem::Kind::List:
-        lists_.push_back({menu.addMenu(item.title), &item});
+        if (item.title.isEmpty()) {
+          List inside{&menu, &item, menu.addSeparator(), new QAction(&menu), {}};
+          inside.end->setVisible(false);
+          menu.addAction(inside.end);
+          lists_.push_back(inside);
+        } else {
+          lists_.push_back({menu.addMenu(item.title), &item, nullptr, nullptr, {}});
+        }
         break;
     }
   }
@@ -76,18 +86,32 @@ void CommandActions::Update() {
 }
 
 void CommandActions::UpdateLists() {
-  for (const List& list : lists_) FillList(list);
+  for (List& list : lists_) FillList(list);
 }
 
-void CommandActions::FillList(const List& list) {
-  list.menu->clear();
+void CommandActions::FillList(List& list) {
   const std::vector<Command> commands = list.item->list ? list.item->list() : std::vector<Command>{};
-  list.menu->setEnabled(!commands.empty());
+  // An item may be the one whose command is running now: it goes once that is over.
+  for (QAction* action : list.shown) {
+    list.menu->removeAction(action);
+    action->deleteLater();
+  }
+  list.shown.clear();
+  if (list.separator)
+    list.separator->setVisible(!commands.empty());
+  else
+    list.menu->setEnabled(!commands.empty());
   for (const Command& command : commands) {
-    QAction* action = list.menu->addAction(command.text);
+    auto* action = new QAction(command.text, list.menu);
     action->setData(command.id);
+    if (command.checked) {
+      action->setCheckable(true);
+      action->setChecked(command.checked());
+    }
     const std::function<void()> run = command.run;
     if (run) QObject::connect(action, &QAction::triggered, action, [run] { run(); });
+    list.menu->insertAction(list.end, action);
+    list.shown.push_back(action);
   }
 }
 

@@ -28,18 +28,23 @@ class CommandActions {
   QAction* Action(int id) const { return actions_.value(id, nullptr); }
   // Evaluates every command's enable rule, current text and check mark.
   void Update();
-  // Makes the list submenus anew from their lists.
+  // Makes the lists anew (also each time their menu is about to show).
   void UpdateLists();
 
  private:
   struct List {
     QMenu* menu;
     const MenuItem* item;
+    // A list inside its menu: the separator before its items and an
+    // invisible mark after them (none for a submenu).
+    QAction* separator = nullptr;
+    QAction* end = nullptr;
+    std::vector<QAction*> shown;  // the items now in the menu
   };
 
   QAction* MakeAction(QMainWindow& window, const Command& command);
   void AddItems(QMainWindow& window, QMenu& menu, const std::vector<MenuItem>& items);
-  void FillList(const List& list);
+  void FillList(List& list);
 
   const CommandRegistry* registry_ = nullptr;
   QMap<int, QAction*> actions_;

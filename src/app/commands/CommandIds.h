@@ -21,6 +21,7 @@ enum MainFrameCommand : int {
   kSaveCommand = 57603,
   kSaveAsCommand = 57604,
   kRecentFileCommand = 57616,
+  kFirstWindowCommand = 65280,  // the window list of "窗口": one id a window from here
   kOpenQueuedCommand = 1095,
   kFitOnScreenCommand = 32882,
   kActualPixelsCommand = 32883,

@@ -59,7 +59,9 @@ class CommandGroup {
   CommandGroup& EndSubmenu();
   // A submenu whose items are made anew from list() each time the lists are
   // brought up to date; it is disabled while the list is empty. Its commands
-  // are not registered: they exist only while they are listed.
+  // are not registered: they exist only while they are listed. A list with an
+  // empty title has its items in the menu itself, after a separator that
+  // shows only while the list has items.
   CommandGroup& AddList(QString title, std::function<std::vector<Command>()> list);
 
   const QString& Title() const { return title_; }

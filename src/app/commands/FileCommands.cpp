@@ -1,6 +1,7 @@
 // The "文件" menu: new, open, close, save, the recent files and exit; and the
 // open dialog of the empty area and the batch-open step, which have no item.
 #include <QDir>
+#include <QMdiArea>
 
 #include "app/CMainFrame.h"
 #include "app/commands/CommandIds.h"
@@ -18,7 +19,7 @@ std::vector<Command> RecentFileCommands(CMainFrame& frame) {
     commands.push_back({.id = RecentFiles::kFirstCommand + i,
                         .text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)),
                         .run = [&frame, path] {
-                          if (!frame.GetWorkspace().toolHost.IsBusy()) frame.OpenDocumentFile(path);
+                          if (!frame.GetWorkspace().toolHost.IsBusy()) frame.OpenDocumentFiles({path});
                         }});
   }
   return commands;
@@ -30,6 +31,8 @@ CommandGroup FileCommands(CMainFrame& frame) {
   const auto free = [&frame] { return !frame.GetWorkspace().toolHost.IsBusy(); };
   // Saving needs a document.
   const auto document = [&frame] { return frame.ActiveDocument() != nullptr; };
+  // Closing needs a document window.
+  const auto window = [&frame] { return frame.MdiArea() && !frame.MdiArea()->subWindowList().isEmpty(); };
   CommandGroup group(QStringLiteral("文件(&F)"));
   group
       .Add({.id = kNewCommand,
@@ -45,11 +48,13 @@ CommandGroup FileCommands(CMainFrame& frame) {
       .Add({.id = kCloseFileCommand,
             .text = QStringLiteral("关闭文件\tCtrl+W"),
             .shortcuts = {QStringLiteral("Ctrl+W")},
-            .run = [&frame] { frame.OnCloseFile(); }})
+            .run = [&frame] { frame.OnCloseFile(); },
+            .enabled = window})
       .Add({.id = kCloseAllCommand,
             .text = QStringLiteral("关闭所有文件\tCtrl+Alt+W"),
             .shortcuts = {QStringLiteral("Ctrl+Alt+W")},
-            .run = [&frame] { frame.OnCloseAll(); }})
+            .run = [&frame] { frame.OnCloseAll(); },
+            .enabled = window})
       .AddSeparator()
       .Add({.id = kSaveCommand,
             .text = QStringLiteral("保存(&S)\tCtrl+S"),

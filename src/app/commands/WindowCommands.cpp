@@ -1,5 +1,9 @@
-// The "窗口" menu: cascading and tiling the document windows, and the palettes.
+// The "窗口" menu: cascading and tiling the document windows, the palettes,
+// and the list of the open windows, the active one checked.
 #include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include "app/CMainFrame.h"
 #include "app/DocumentPalettes.h"
@@ -27,6 +31,29 @@ Command PaletteToggle(CMainFrame& frame, int id, const QString& text, const QStr
           .checked = [&frame, palette] { return palette().isVisibleTo(&frame); }};
 }
 
+std::vector<Command> WindowListCommands(CMainFrame& frame) {
+  std::vector<Command> commands;
+  QMdiArea* area = frame.MdiArea();
+  if (!area) return commands;
+  const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+  for (int i = 0; i < windows.size(); ++i) {
+    QPointer<QMdiSubWindow> window = windows[i];
+    // The first nine are chosen by their digit; an "&" of a title is shown as it is.
+    QString title = window->windowTitle();
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    commands.push_back({.id = kFirstWindowCommand + i,
+                        .text = (i < 9 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(i + 1).arg(title),
+                        .run =
+                            [area, window] {
+                              if (!window) return;
+                              if (window->isMinimized()) window->showNormal();
+                              area->setActiveSubWindow(window);
+                            },
+                        .checked = [area, window] { return window && area->currentSubWindow() == window; }});
+  }
+  return commands;
+}
+
 }  // namespace
 
 CommandGroup WindowCommands(CMainFrame& frame) {
@@ -50,7 +77,9 @@ CommandGroup WindowCommands(CMainFrame& frame) {
       .Add(PaletteToggle(frame, kLayersPaletteCommand, QStringLiteral("图层\tF5"), QStringLiteral("F5"),
                          [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().Layers(); }))
       .Add(PaletteToggle(frame, kHistoryPaletteCommand, QStringLiteral("历史记录\tF6"), QStringLiteral("F6"),
-                         [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().History(); }));
+                         [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().History(); }))
+      .AddSeparator()
+      .AddList(QString(), [&frame] { return WindowListCommands(frame); });
   return group;
 }
 
