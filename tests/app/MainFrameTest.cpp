@@ -560,22 +560,25 @@ void MainFrameTest::windowMenuListsTheWindows() {
     return items;
   };
   const QStringList arrangements{QStringLiteral("层叠"), QStringLiteral("横向拼贴"), QStringLiteral("竖向拼贴")};
-  QCOMPARE(listed(), arrangements);  // no window: no list and no separator
+  // No window: the arrangements and the palettes, no list and no separator after them.
+  const QStringList fixed = listed();
+  QCOMPARE(fixed.mid(0, 3), arrangements);
+  QVERIFY(fixed.last() != QStringLiteral("-"));
   QList<TestChild*> children;
   for (const char16_t* title : {u"甲.png", u"R&D.jpg", u"丙.lvd"}) {
     children << AddChild();
     children.last()->setWindowTitle(QString::fromUtf16(title));
   }
-  QCOMPARE(listed(), arrangements + QStringList({QStringLiteral("-"), QStringLiteral("&1 甲.png"),
+  QCOMPARE(listed(), fixed + QStringList({QStringLiteral("-"), QStringLiteral("&1 甲.png"),
                                                  QStringLiteral("&2 R&&D.jpg"), QStringLiteral("&3 丙.lvd *")}));
   // Choosing a buried window brings it up, also when it was minimized.
   children[0]->showMinimized();
-  menu->actions()[4]->trigger();
+  menu->actions()[fixed.size() + 1]->trigger();
   QCOMPARE(Frame().MdiArea()->currentSubWindow(), children[0]);
   QVERIFY(!children[0]->isMinimized());
   QVERIFY(listed().contains(QStringLiteral("&1 甲.png *")));
   qDeleteAll(Frame().MdiArea()->subWindowList());
-  QCOMPARE(listed(), arrangements);
+  QCOMPARE(listed(), fixed);
 }
 
 void MainFrameTest::closeAllStopsAtACancelledPrompt() {

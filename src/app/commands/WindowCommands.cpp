@@ -78,7 +78,6 @@ CommandGroup WindowCommands(CMainFrame& frame) {
                          [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().Layers(); }))
       .Add(PaletteToggle(frame, kHistoryPaletteCommand, QStringLiteral("历史记录\tF6"), QStringLiteral("F6"),
                          [&frame]() -> QDockWidget& { return frame.DocumentPaletteWindows().History(); }))
-      .AddSeparator()
       .AddList(QString(), [&frame] { return WindowListCommands(frame); });
   return group;
 }
