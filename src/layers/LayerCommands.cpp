@@ -33,6 +33,14 @@ int EdgeValue(const CanvasRect& r, int which) {
 
 bool IsVerticalEdge(int which) { return which <= 3; }
 
+// The layer placed at x, y moved by offset down (vertical) or right.
+void ShiftAlong(Layer& layer, int x, int y, int offset, bool vertical) {
+  if (vertical)
+    layer.SetPosition(x, y + offset);
+  else
+    layer.SetPosition(x + offset, y);
+}
+
 }  // namespace
 
 int LayerManager::CurrentLinkCount() {
@@ -386,6 +394,19 @@ std::vector<MoveEntry> GroupEntries(LayerManager& manager, const Layer& current,
 
 }  // namespace
 
+void LayerManager::RecordLinkedMove(const LayerPtr& current, std::vector<MoveEntry> entries, const QString& name,
+                                    const QString& warning) {
+  HistoryStep step;
+  step.layer = current;
+  step.code = kStepMoveLinked;
+  step.index = GetCurrentIndex();
+  step.name = name;
+  step.extras.moveEntries = std::move(entries);
+  RecordStep(std::move(step));
+  host_.RefreshThumbnail();
+  if (!warning.isEmpty()) ShowMessage(warning);
+}
+
 bool LayerManager::AlignLinked(int edge) {
   EnsureLinks();
   const LayerPtr current = layers_.empty() ? nullptr : GetCurrentLayer();
@@ -401,30 +422,11 @@ bool LayerManager::AlignLinked(int edge) {
   for (const MoveEntry& entry : entries) {
     Layer& layer = *entry.layer;
     if (layer.type != LayerType::Pixel) continue;
-    const CanvasRect& b = layer.bounds;
-    int offset = 0;
-    switch (which) {
-      case 1: offset = reference - b.top; break;
-      case 2: offset = reference - (b.bottom - b.top) / 2 - b.top; break;
-      case 3: offset = reference - b.bottom; break;
-      case 4: offset = reference - b.left; break;
-      case 5: offset = reference - (b.right - b.left) / 2 - b.left; break;
-      default: offset = reference - b.right; break;
-    }
-    if (IsVerticalEdge(which))
-      layer.SetPosition(entry.x, entry.y + offset);
-    else
-      layer.SetPosition(entry.x + offset, entry.y);
+    // Its own edge value moves onto the reference.
+    ShiftAlong(layer, entry.x, entry.y, reference - EdgeValue(layer.bounds, which), IsVerticalEdge(which));
   }
-  HistoryStep step;
-  step.layer = current;
-  step.code = kStepMoveLinked;
-  step.index = GetCurrentIndex();
-  step.name = QStringLiteral("对齐图层");
-  step.extras.moveEntries = std::move(entries);
-  RecordStep(std::move(step));
-  host_.RefreshThumbnail();
-  if (hasTextOrCurve) ShowMessage(QStringLiteral("当前版本只能对齐像素图层!"));
+  RecordLinkedMove(current, std::move(entries), QStringLiteral("对齐图层"),
+                   hasTextOrCurve ? QStringLiteral("当前版本只能对齐像素图层!") : QString());
   return true;
 }
 
@@ -455,21 +457,10 @@ bool LayerManager::DistributeLinked(int edge) {
   for (size_t i = 0; i < pixels.size(); ++i) {
     Layer& layer = *pixels[i].layer;
     const int target = smallest + int(i) * step;
-    const int offset = target - pixels[i].key;
-    if (IsVerticalEdge(edge))
-      layer.SetPosition(layer.x, layer.y + offset);
-    else
-      layer.SetPosition(layer.x + offset, layer.y);
+    ShiftAlong(layer, layer.x, layer.y, target - pixels[i].key, IsVerticalEdge(edge));
   }
-  HistoryStep record;
-  record.layer = current;
-  record.code = kStepMoveLinked;
-  record.index = GetCurrentIndex();
-  record.name = QStringLiteral("分布图层");
-  record.extras.moveEntries = std::move(entries);
-  RecordStep(std::move(record));
-  host_.RefreshThumbnail();
-  if (hasTextOrCurve) ShowMessage(QStringLiteral("当前版本只能分布像素图层!"));
+  RecordLinkedMove(current, std::move(entries), QStringLiteral("分布图层"),
+                   hasTextOrCurve ? QStringLiteral("当前版本只能分布像素图层!") : QString());
   return true;
 }
 

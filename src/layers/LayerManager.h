@@ -162,6 +162,9 @@ class LayerManager {
 
   LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
   void RecordStep(HistoryStep step);
+  // Code 21 for an align or distribute, then the warning (if any) after it.
+  void RecordLinkedMove(const LayerPtr& current, std::vector<MoveEntry> entries, const QString& name,
+                        const QString& warning);
   void CloseTransaction();
   // Writes list and count into every layer of the list whose id is in list.
   void WriteGroup(const std::array<uint16_t, kMaxLinks>& list, int count, const Layer* skip);
