@@ -64,3 +64,21 @@ TEST(CanvasViewGeometry, ImageToClient) {
         << "zoom " << c.zoom << " image " << c.image;
   }
 }
+
+// The zooms a view takes. Reduced, a client pixel maps to a document pixel
+// and back to itself; enlarged, every document pixel comes back from its
+// client pixel (the client pixels inside an enlarged document pixel round up
+// to the next one from a tenth of it, so they do not all come back).
+TEST(CanvasViewGeometry, RoundTrips) {
+  for (const float zoom : {0.05f, 0.25f, 1.0f, 3.7f, 8.0f}) {
+    const CanvasViewGeometry view = Placed(zoom, 7, 3, 120, 40);
+    for (int c = 0; zoom <= 1.0f && c < 400; c += 3) {
+      const PixelPoint client{7 + c, 3 + c};
+      EXPECT_EQ(view.ImageToClient(view.ClientToImage(client)), client) << "zoom " << zoom << " client " << c;
+    }
+    for (int d = 0; zoom >= 1.0f && d < 50; ++d) {
+      const PixelPoint image{120 + d, 40 + d};
+      EXPECT_EQ(view.ClientToImage(view.ImageToClient(image)), image) << "zoom " << zoom << " image " << d;
+    }
+  }
+}
