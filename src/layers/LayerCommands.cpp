@@ -63,17 +63,21 @@ bool LayerManager::NewLayer() {
     ShowMessage(kTooManyLayers);
     return false;
   }
-  const int index = GetCurrentIndex();
   LayerPtr layer = MakeLayer(0, 0, LayerType::Empty, 32, true);
   if (!layer) return false;
+  InsertAboveCurrent(layer, kStepNewLayer);
+  return true;
+}
+
+void LayerManager::InsertAboveCurrent(const LayerPtr& layer, int code) {
+  const int index = GetCurrentIndex();
   InsertLayer(index + 1, layer);
   SelectLayerAt(index + 2);
   HistoryStep step;
   step.layer = layer;
-  step.code = kStepNewLayer;
+  step.code = code;
   step.index = index;
   RecordStep(std::move(step));
-  return true;
 }
 
 bool LayerManager::DuplicateCurrentLayer() {
@@ -86,7 +90,6 @@ bool LayerManager::DuplicateCurrentLayer() {
     ShowInternalError(1032);
     return false;
   }
-  const int index = GetCurrentIndex();
   LayerPtr copy;
   if (current->type == LayerType::Empty) {
     copy = MakeLayer(0, 0, LayerType::Empty, 32, true);
@@ -99,13 +102,7 @@ bool LayerManager::DuplicateCurrentLayer() {
   }
   if (!copy) return false;
   copy->linkCount = 0;
-  InsertLayer(index + 1, copy);
-  SelectLayerAt(index + 2);
-  HistoryStep step;
-  step.layer = copy;
-  step.code = kStepDuplicate;
-  step.index = index;
-  RecordStep(std::move(step));
+  InsertAboveCurrent(copy, kStepDuplicate);
   return true;
 }
 

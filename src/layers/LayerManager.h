@@ -162,6 +162,9 @@ class LayerManager {
 
   LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
   void RecordStep(HistoryStep step);
+  // Puts a new layer directly above the current one, selects it and records
+  // the step (new layer, duplicate) with the former current index.
+  void InsertAboveCurrent(const LayerPtr& layer, int code);
   // Code 21 for an align or distribute, then the warning (if any) after it.
   void RecordLinkedMove(const LayerPtr& current, std::vector<MoveEntry> entries, const QString& name,
                         const QString& warning);
