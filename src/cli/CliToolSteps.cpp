@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <vector>
+
 #include "document/ImageDocument.h"
+#include "layers/LayerBuffer.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/MeasureTool.h"
 #include "tools/ToolFrame.h"
@@ -49,14 +52,23 @@ class CliTools::Canvas : public CanvasViewControl {
   void SetZoomMode(int) override {}
   void ScrollTo(int, int) override {}
   uint32_t ScreenColour(PixelPoint client, int size) const override {
+    // The composite is flattened once for the whole sample.
+    const int width = document ? document->Width() : 0;
+    const int height = document ? document->Height() : 0;
+    const uint64_t stride = layer_buffer::Stride(width, 24);
+    std::vector<uint8_t> flat;
+    if (document && document->HasImage() == 1) {
+      flat.resize(stride * uint64_t(height));
+      if (document->Layers().FlattenToBuffer(flat.data(), flat.size(), 24, 1) != 1) flat.clear();
+    }
     const int half = size / 2;
     uint32_t sum[3] = {};
     int count = 0;
     for (int y = client.y - half; y <= client.y + half; ++y)
       for (int x = client.x - half; x <= client.x + half; ++x) {
-        uint8_t bgr[3] = {kOutsideGrey, kOutsideGrey, kOutsideGrey};
-        if (document) document->ProbeComposite(x, y, bgr);
-        for (int c = 0; c < 3; ++c) sum[c] += bgr[c];
+        const bool inside = !flat.empty() && x >= 0 && y >= 0 && x < width && y < height;
+        const uint8_t* pixel = inside ? flat.data() + uint64_t(y) * stride + uint64_t(x) * 3 : nullptr;
+        for (int c = 0; c < 3; ++c) sum[c] += pixel ? pixel[c] : kOutsideGrey;
         ++count;
       }
     return (sum[2] / count) | (sum[1] / count) << 8 | (sum[0] / count) << 16;

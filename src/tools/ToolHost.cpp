@@ -15,10 +15,6 @@ ToolFrame& NoFrame() {
   return none;
 }
 
-bool IsArrowKey(int key) {
-  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
 constexpr int kEscape = 27;
 
 }  // namespace
@@ -301,7 +297,6 @@ void ToolHost::OnToolKeyDown(const ToolKey& key) {
       installedCursorTool_ = kMoveTool;
     }
   }
-  (void)IsArrowKey;  // the selection nudge comes with the selection mask
 }
 
 void ToolHost::OnToolKeyUp(const ToolKey& key) {
