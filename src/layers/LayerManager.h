@@ -91,6 +91,8 @@ class LayerManager {
   LayerPtr EditCopy() const { return editCopy_; }
 
   int CopyLayerContent(Layer& target, const Layer& source);
+  // Hands one step to the history (none: nothing is recorded).
+  void RecordStep(HistoryStep step);
 
   // --- Commands of the layer menu and the layers palette. Each changes the
   // list and records one history step, or changes nothing and says why. The
@@ -161,7 +163,6 @@ class LayerManager {
   enum class Transaction { None, Edit, Patch };
 
   LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
-  void RecordStep(HistoryStep step);
   // Puts a new layer directly above the current one, selects it and records
   // the step (new layer, duplicate) with the former current index.
   void InsertAboveCurrent(const LayerPtr& layer, int code);

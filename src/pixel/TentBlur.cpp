@@ -1,0 +1,98 @@
+#include "pixel/TentBlur.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lumaro {
+
+// Moving from i to i + 1 lowers the weight of every element at or left of i
+// by one and raises the weight of every element right of i by one, so the
+// weighted total changes by (sum of the right half window) - (sum of the left
+// half window). The weight total follows the same rule with every element 1.
+void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t step) {
+  if (count <= 0 || L <= 0) return;
+  const auto at = [&](int64_t i) { return int64_t(src[i * step]); };
+  // Window of i = 0: elements 0 .. min(count - 1, L - 1) with weights L - j.
+  int64_t weighted = 0;
+  int64_t weights = 0;
+  int64_t left = at(0);       // elements max(0, i - L + 1) .. i
+  int64_t leftCount = 1;
+  int64_t right = 0;          // elements i + 1 .. min(count - 1, i + L)
+  int64_t rightCount = 0;
+  const int64_t last = std::min<int64_t>(count - 1, L - 1);
+  for (int64_t j = 0; j <= last; ++j) {
+    weighted += (L - j) * at(j);
+    weights += L - j;
+  }
+  // The right half window of i holds i + 1 .. i + L (the element i + L
+  // enters with weight 1 on the step to i + 1).
+  for (int64_t j = 1; j <= std::min<int64_t>(count - 1, L); ++j) {
+    right += at(j);
+    ++rightCount;
+  }
+  for (int64_t i = 0;; ++i) {
+    dst[i * step] = uint8_t(weighted / weights);
+    if (i + 1 >= count) break;
+    weighted += right - left;
+    weights += rightCount - leftCount;
+    // Element i + 1 moves from the right half to the left half.
+    const int64_t moving = at(i + 1);
+    right -= moving;
+    --rightCount;
+    left += moving;
+    ++leftCount;
+    // Element i - L + 1 leaves the left half; element i + 1 + L enters the right.
+    if (i - L + 1 >= 0) {
+      left -= at(i - L + 1);
+      --leftCount;
+    }
+    if (i + 1 + L < count) {
+      right += at(i + 1 + L);
+      ++rightCount;
+    }
+  }
+}
+
+void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {
+  if (width <= 0 || height <= 0 || L <= 0) return;
+  const size_t w = size_t(width);
+  const auto row = [&](int64_t i) { return src + i * stride; };
+  // Per column: the weighted total and the sums of the two half windows; the
+  // weight totals are the same for every column.
+  std::vector<int64_t> weighted(w, 0), left(w, 0), right(w, 0);
+  int64_t weights = 0, leftCount = 1, rightCount = 0;
+  const int64_t last = std::min<int64_t>(height - 1, L - 1);
+  for (int64_t j = 0; j <= last; ++j) {
+    const uint8_t* r = row(j);
+    for (size_t x = 0; x < w; ++x) weighted[x] += (L - j) * int64_t(r[x]);
+    weights += L - j;
+  }
+  for (size_t x = 0; x < w; ++x) left[x] = row(0)[x];
+  for (int64_t j = 1; j <= std::min<int64_t>(height - 1, L); ++j) {
+    const uint8_t* r = row(j);
+    for (size_t x = 0; x < w; ++x) right[x] += r[x];
+    ++rightCount;
+  }
+  for (int64_t i = 0;; ++i) {
+    uint8_t* out = dst + i * stride;
+    for (size_t x = 0; x < w; ++x) out[x] = uint8_t(weighted[x] / weights);
+    if (i + 1 >= height) break;
+    weights += rightCount - leftCount;
+    const uint8_t* moving = row(i + 1);
+    const uint8_t* leaving = i - L + 1 >= 0 ? row(i - L + 1) : nullptr;
+    const uint8_t* entering = i + 1 + L < height ? row(i + 1 + L) : nullptr;
+    for (size_t x = 0; x < w; ++x) {
+      weighted[x] += right[x] - left[x];
+      right[x] -= moving[x];
+      left[x] += moving[x];
+      if (leaving) left[x] -= leaving[x];
+      if (entering) right[x] += entering[x];
+    }
+    --rightCount;
+    ++leftCount;
+    if (leaving) --leftCount;
+    if (entering) ++rightCount;
+  }
+}
+
+}  // namespace lumaro
