@@ -7,6 +7,8 @@
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
 #include "document/NewImageRules.h"
+#include "selection/SelectionMask.h"
+#include "selection/SetSelection.h"
 
 namespace lumaro {
 namespace {
@@ -63,6 +65,20 @@ QJsonArray LinkGroup(const Layer& layer) {
   return ids;
 }
 
+QJsonArray RectArray(const CanvasRect& r) { return QJsonArray{r.left, r.top, r.right, r.bottom}; }
+
+// The installed mask: its rectangle, the bounds of its non-zero values and
+// how many pixels lie inside the visible outline; null without one.
+QJsonValue SelectionInfo(ImageDocument& document) {
+  const LayerPtr mask = CurrentSelection(document);
+  if (!mask) return QJsonValue::Null;
+  QJsonObject selection;
+  selection[QStringLiteral("rect")] = RectArray(MaskRect(*mask));
+  selection[QStringLiteral("bounds")] = RectArray(MaskBounds(*mask));
+  selection[QStringLiteral("visiblePixels")] = double(CountValuesAtLeast(*mask, kVisibleThreshold));
+  return selection;
+}
+
 bool Info(CliSession& session, const CliStep&) {
   if (!session.Ready()) return false;
   ImageDocument& document = session.Document();
@@ -99,6 +115,7 @@ bool Info(CliSession& session, const CliStep&) {
   colours[QStringLiteral("foreground")] = HexColour(session.Tools().Foreground());
   colours[QStringLiteral("background")] = HexColour(session.Tools().Background());
   info[QStringLiteral("colors")] = colours;
+  info[QStringLiteral("selection")] = SelectionInfo(document);
   info[QStringLiteral("scratchBytes")] = double(session.GetWorkspace().Store().ViewableSize());
   session.Out() << QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)) << "\n";
   return true;
@@ -108,8 +125,18 @@ bool Probe(CliSession& session, const CliStep& step) {
   if (!session.Ready()) return false;
   const int x = *IntArg(step.args[0]);
   const int y = *IntArg(step.args[1]);
+  ImageDocument& document = session.Document();
+  if (step.Has("--mask")) {
+    if (x < 0 || y < 0 || x >= document.Width() || y >= document.Height()) {
+      session.Fail(QStringLiteral("probe: %1,%2 lies outside the image").arg(x).arg(y));
+      return false;
+    }
+    const LayerPtr mask = CurrentSelection(document);
+    session.Out() << (mask ? int(MaskPixels(*mask).At(x, y)) : 0) << "\n";
+    return true;
+  }
   uint8_t bgr[3] = {};
-  if (!session.Document().ProbeComposite(x, y, bgr)) {
+  if (!document.ProbeComposite(x, y, bgr)) {
     session.Fail(QStringLiteral("probe: %1,%2 lies outside the image").arg(x).arg(y));
     return false;
   }
@@ -157,13 +184,17 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
                    },
                    .run = Save});
   steps.push_back({.verb = "info",
-                   .help = "print size, resolution, layers, history, colours, dirty flag and\nthe scratch file's size as JSON",
+                   .help = "print size, resolution, layers, history, colours, the selection (its\n"
+                           "rectangle, the bounds of its values, the pixels of value 50 or more),\n"
+                           "dirty flag and the scratch file's size as JSON",
                    .run = Info});
   steps.push_back({.verb = "probe",
-                   .synopsis = "X Y",
-                   .help = "print the composite blue, green, red at pixel X, Y (0, 0 is top left)",
+                   .synopsis = "X Y [--mask]",
+                   .help = "print the composite blue, green, red at pixel X, Y (0, 0 is top left);\n"
+                           "with --mask the selection value there (0-100)",
                    .minArgs = 2,
                    .maxArgs = 2,
+                   .flags = {"--mask"},
                    .check = [](const CliStep& step) { return Numbers(step, QStringLiteral("probe needs X Y")); },
                    .run = Probe});
 }

@@ -70,6 +70,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendDocumentSteps(steps);
     AppendToolSteps(steps);
     AppendLayerSteps(steps);
+    AppendSelectionSteps(steps);
     return steps;
   }();
   return table;

@@ -52,5 +52,6 @@ std::optional<int> WordIndex(const QString& value, const QStringList& words);
 void AppendDocumentSteps(std::vector<CliStepSpec>& steps);
 void AppendToolSteps(std::vector<CliStepSpec>& steps);
 void AppendLayerSteps(std::vector<CliStepSpec>& steps);
+void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
 
 }  // namespace lumaro
