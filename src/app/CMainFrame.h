@@ -171,6 +171,8 @@ class CMainFrame : public QMainWindow {
   void StartRenderer();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();
+  // A tick of the outline thread: the marching ants move on.
+  void OnAntsTick();
   void WatchView(CChildFrame* child);
   void KeepFrameOnScreen();
 

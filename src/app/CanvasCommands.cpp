@@ -13,6 +13,7 @@
 #include "app/CMainFrame.h"
 #include "view/CanvasRenderer.h"
 #include "ui/CLumaroView.h"
+#include "workspace/OutlineAnimation.h"
 
 namespace lumaro {
 
@@ -23,12 +24,21 @@ void CMainFrame::StartRenderer() {
       [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnTilesReady, Qt::QueuedConnection); });
   CanvasRenderer* renderer = workspace_.canvasRenderer.get();
   workers_.SetPass(WorkerLoops::kRender, [renderer] { renderer->Pass(); });
+  // The outline thread only keeps the time: the ants are drawn here.
+  workers_.SetPass(WorkerLoops::kOutline,
+                   [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnAntsTick, Qt::QueuedConnection); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 }
 
 void CMainFrame::OnTilesReady() {
   if (workspace_.canvasRenderer) workspace_.canvasRenderer->TilesReceived();
   if (CLumaroView* view = ActiveView()) view->TilesArrived();
+}
+
+void CMainFrame::OnAntsTick() {
+  CLumaroView* view = ActiveView();
+  if (!view || view->window()->isMinimized() || view->parentWidget()->isMinimized()) return;
+  if (AdvanceAnts(workspace_)) view->viewport()->update();
 }
 
 void CMainFrame::WatchView(CChildFrame* child) {

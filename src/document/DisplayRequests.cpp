@@ -42,6 +42,9 @@ void ImageDocument::TakeSnapshot() {
                          ? RenderSnapshot::Of(layers_, width_, height_, number_)
                          : nullptr;
   if (display.snapshot && display.previewSource) display.snapshot->SetCurrentSource(display.previewSource);
+  display.selection.reset();
+  if (layers_.hasSelection == 1 && layers_.selectionMask)
+    display.selection = LayerRowSource::Of(layers_.Store(), *layers_.selectionMask);
 }
 
 void ImageDocument::SetPreviewSource(std::shared_ptr<CurrentLayerSource> source) {

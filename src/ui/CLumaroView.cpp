@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "workspace/Workspace.h"
 #include "document/ImageDocument.h"

@@ -97,6 +97,7 @@ bool CanvasRenderer::Serve(DisplayState& display, int code) {
     }
     case kRenderOutline:
       cache_.InvalidateOutlineKeys();
+      if (!RefreshOutline(display)) return false;
       Notify();
       display.request.store(kRenderIncremental);
       return true;
@@ -129,8 +130,7 @@ bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) 
     tile.image = key;
     return true;
   });
-  if (!complete) return false;
-  // The selection outline maps are refreshed here once the selection exists.
+  if (!complete || !RefreshOutline(display)) return false;
   return Split(display, range, false, true);
 }
 
@@ -150,7 +150,7 @@ bool CanvasRenderer::Full(DisplayState& display, const TileRange& range) {
   });
   if (!complete) return false;
   display.splitUnfinished = false;
-  return true;
+  return RefreshOutline(display);
 }
 
 bool CanvasRenderer::Preview(DisplayState& display, const TileRange& range, bool everyTile, bool& any) {
@@ -164,6 +164,35 @@ bool CanvasRenderer::Preview(DisplayState& display, const TileRange& range, bool
     any = true;
     return true;
   });
+}
+
+bool CanvasRenderer::RefreshOutline(DisplayState& display) {
+  RenderSnapshot& snapshot = *display.snapshot;
+  const float zoom = display.view.zoom;
+  const int document = display.number.load(std::memory_order_relaxed);
+  const TileRange range = OutlineTiles(display.view, snapshot.CanvasWidth(), snapshot.CanvasHeight());
+  bool changed = false;
+  for (int ty = range.firstY; ty <= range.lastY; ++ty)
+    for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+      Tile& tile = cache_.At(tx, ty);
+      const OutlineKey key{tx * kTileSize, ty * kTileSize, zoom, document};
+      if (tile.outline == key) continue;
+      if (display.gate.StopWanted()) {
+        display.outlineCurrent.store(0);
+        return false;
+      }
+      std::vector<uint16_t> marks;
+      if (display.selection)
+        marks = MarkOutlineTile(snapshot.Store(), *display.selection, snapshot.CanvasWidth(), snapshot.CanvasHeight(),
+                                tx, ty, zoom);
+      std::lock_guard<std::mutex> lock(cache_.PublishLock());
+      outline_.At(tx, ty).swap(marks);
+      tile.outline = key;
+      changed = true;
+    }
+  display.outlineCurrent.store(display.selection ? 1 : 0);
+  if (changed) Notify();
+  return true;
 }
 
 bool CanvasRenderer::Split(DisplayState& display, const TileRange& range, bool currentBelow, bool stopOnPause) {

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "view/DisplayState.h"
+#include "view/OutlineMap.h"
 #include "view/TileCache.h"
 
 namespace lumaro {
@@ -31,9 +32,12 @@ enum RenderCode : int {
 
 class CanvasRenderer {
  public:
-  CanvasRenderer(int screenWidth, int screenHeight) : cache_(screenWidth, screenHeight) {}
+  CanvasRenderer(int screenWidth, int screenHeight)
+      : cache_(screenWidth, screenHeight), outline_(cache_.Columns(), cache_.Rows()) {}
 
   TileCache& Cache() { return cache_; }
+  // The selection outline of the active view (read under the publish lock).
+  const OutlineMap& Outline() const { return outline_; }
 
   // --- User-interface thread ---
   // The display state of the document whose view is active (null: none). A
@@ -61,9 +65,13 @@ class CanvasRenderer {
   bool Full(DisplayState& display, const TileRange& range);
   bool Preview(DisplayState& display, const TileRange& range, bool everyTile, bool& any);
   bool Split(DisplayState& display, const TileRange& range, bool currentBelow, bool stopOnPause);
+  // Computes the outline tiles of the view whose key is stale; false when a
+  // pause cut it short.
+  bool RefreshOutline(DisplayState& display);
   void Notify();
 
   TileCache cache_;
+  OutlineMap outline_;
   std::mutex targetMutex_;
   DisplayState* target_ = nullptr;  // written under targetMutex_ by the user-interface thread
   int lastNumber_ = 0;

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <memory>
 
+#include <optional>
+
+#include "layers/LayerRowSource.h"
 #include "pixel/CanvasRect.h"
 #include "platform/ConcurrencyGate.h"
 
@@ -60,6 +63,11 @@ class DisplayState {
   std::shared_ptr<CurrentLayerSource> previewSource;
   // A build of split buffers was given up (previews wait for it).
   bool splitUnfinished = false;
+  // The rows of the selection mask (none without a selection).
+  std::optional<LayerRowSource> selection;
+  // 1 while every outline tile of the view is current and a selection
+  // exists: the outline animation may draw (set by the renderer).
+  std::atomic<int> outlineCurrent{0};
 
   // --- The view's own state (user-interface thread) ---
   float zoom = 1.0f;

@@ -62,6 +62,8 @@ class Workspace : public DocumentServices {
   std::atomic<int> printing{0};
   // 1 while the editor is the active application (read by the outline thread).
   std::atomic<int> applicationActive{0};
+  // The phase of the selection outline's pattern (OutlineAnimation.h).
+  std::atomic<int> antsPhase{100};
   int screenWidth = 0;
   int screenHeight = 0;
   QString scratchDirectory;
