@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "pixel/TentBlur.h"
@@ -187,13 +188,14 @@ bool FeatherSelection(ImageDocument& document, int radius) {
   {
     const MaskPixels pixels(*mask);
     const uint64_t stride = pixels.Stride();
-    std::vector<uint8_t> rows(size_t(stride * uint64_t(rect.Height())));
-    // Row pass into the temporary rows (same layout), column pass back.
+    // Row pass into temporary rows of the same layout (every byte a row
+    // pass writes is read back, so they are not cleared), column pass back.
+    const std::unique_ptr<uint8_t[]> rows(new uint8_t[size_t(stride * uint64_t(rect.Height()))]);
     for (int y = rect.top; y < rect.bottom; ++y) {
       const uint64_t offset = uint64_t(rect.bottom - 1 - y) * stride;
-      TentBlur1D(rows.data() + offset, pixels.Row(y), rect.Width(), length, 1);
+      TentBlur1D(rows.get() + offset, pixels.Row(y), rect.Width(), length, 1);
     }
-    TentBlurColumns(pixels.Row(rect.bottom - 1), rows.data(), rect.Width(), rect.Height(), length,
+    TentBlurColumns(pixels.Row(rect.bottom - 1), rows.get(), rect.Width(), rect.Height(), length,
                     ptrdiff_t(stride));
   }
   const bool visible = AnyAtLeast(*mask, kVisibleThreshold);
