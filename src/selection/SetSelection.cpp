@@ -29,8 +29,9 @@ void SetSelection(ImageDocument& document, LayerPtr mask, int kind, const QStrin
       break;
   }
   layers.RecordStep(std::move(step));
-  document.EndRenderPause();
+  // Within the same pause: no pass may read the replaced mask.
   document.RequestOutline();
+  document.EndRenderPause();
   document.RefreshThumbnail();
   document.RefreshLayersPalette();
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "FakeFileSystem.h"
 #include "ScriptedPrompt.h"
@@ -40,7 +42,7 @@ class OutlineTest : public ::testing::Test {
     LayerPtr mask = NewMaskRecord(document->Layers(), rect);
     const MaskPixels pixels(*mask);
     for (int y = rect.top; y < rect.bottom; ++y) std::memset(pixels.Row(y), value, size_t(rect.Width()));
-    SetSelection(*document, mask, kNewSelection);
+    SetSelection(*document, mask, CurrentSelection(*document) ? kChangedSelection : kNewSelection);
   }
   // The view's picture with only the outline drawn (grey elsewhere): '#' black, 'o' white.
   std::vector<std::string> Outline(int width, int height, int phase = 0) {
@@ -140,6 +142,28 @@ TEST_F(OutlineTest, TheAntsMoveOnlyWhileEverythingAllowsAndWrapAfterFiftyOneTick
   }
   SetSelection(*document, nullptr, kRemovedSelection);
   EXPECT_FALSE(AdvanceAnts(workspace));
+}
+
+// The renderer computes outline tiles on its own thread while the view draws
+// them and the selection changes; once it settles, the marks are those of the
+// last selection.
+TEST_F(OutlineTest, MarksComputedOnTheRendererThreadMatchTheLastSelection) {
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop.load()) renderer->Pass();
+  });
+  for (int round = 0; round < 30; ++round) {
+    Select({round, round, 40 + 3 * round, 30 + 2 * round}, 100);
+    document->PublishView(RenderView{round % 2 ? 2.0f : 1.0f, 0, 0, 700, 500, true});
+    std::lock_guard<std::mutex> lock(renderer->Cache().PublishLock());
+    Outline(100, 100);
+  }
+  stop.store(true);
+  worker.join();
+  Show(1.0f);
+  const std::vector<std::string> rows = Outline(200, 200);
+  EXPECT_EQ(Marked(rows), 2 * (127 - 29) + 2 * (88 - 29) - 4);  // the ring of {29, 29, 127, 88}
+  EXPECT_NE(rows[29][29], '.');
 }
 
 }  // namespace
