@@ -95,12 +95,17 @@ bool CanvasRenderer::Serve(DisplayState& display, int code) {
       display.request.store(kRenderIncremental);
       return true;
     }
-    case kRenderOutline:
-      cache_.InvalidateOutlineKeys();
+    case kRenderOutline: {
+      {
+        // The view reads the keys under the publish lock while it draws.
+        std::lock_guard<std::mutex> lock(cache_.PublishLock());
+        cache_.InvalidateOutlineKeys();
+      }
       if (!RefreshOutline(display)) return false;
       Notify();
       display.request.store(kRenderIncremental);
       return true;
+    }
     default:
       return true;
   }

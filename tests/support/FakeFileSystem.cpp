@@ -1,3 +1,4 @@
+#include <atomic>
 #include "FakeFileSystem.h"
 
 #include <sys/mman.h>
@@ -19,26 +20,28 @@ class FakeMappedFile final : public MappedFile {
   ~FakeMappedFile() override {
     if (base_) ::munmap(base_, kSpan);
   }
-  uint64_t Size() const override { return size_; }
+  uint64_t Size() const override { return size_.load(); }
   int Extend(uint64_t newSize) override {
     if (newSize > quota_ || newSize > kSpan) return ENOSPC;
     if (newSize > size_) size_ = newSize;
     return 0;
   }
   int Truncate(uint64_t newSize) override {
-    if (newSize < size_) {
+    const uint64_t size = size_.load();
+    if (newSize < size) {
       // Bytes past the end read as zero when the file grows again.
       const uint64_t page = 4096;
       const uint64_t from = (newSize + page - 1) / page * page;
-      if (from < size_) ::madvise(base_ + from, size_ - from, MADV_DONTNEED);
-      std::memset(base_ + newSize, 0, std::min(from, size_) - newSize);
+      if (from < size) ::madvise(base_ + from, size - from, MADV_DONTNEED);
+      std::memset(base_ + newSize, 0, std::min(from, size) - newSize);
     }
     size_ = newSize;
     return 0;
   }
   uint8_t* Map(uint64_t offset, size_t length) override {
     // Like a real mapping, nothing past the end of the file may be touched.
-    if (!base_ || length == 0 || offset > size_ || length > size_ - offset) return nullptr;
+    const uint64_t size = size_.load();
+    if (!base_ || length == 0 || offset > size || length > size - offset) return nullptr;
     return base_ + offset;
   }
   void Unmap(uint8_t*, size_t) override {}
@@ -46,7 +49,8 @@ class FakeMappedFile final : public MappedFile {
 
  private:
   uint8_t* base_ = nullptr;
-  uint64_t size_ = 0;
+  // Read by worker threads that map rows while the store grows the file.
+  std::atomic<uint64_t> size_{0};
   const uint64_t& quota_;  // read at every growth, so a test can fill the disk later
 };
 
