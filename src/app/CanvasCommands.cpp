@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QTimer>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
+#include "tools/ToolId.h"
 #include "view/CanvasRenderer.h"
 #include "ui/CLumaroView.h"
 #include "workspace/OutlineAnimation.h"
@@ -73,11 +75,25 @@ CLumaroView* CMainFrame::ActiveView() const { return activeChild_ ? activeChild_
 
 void CMainFrame::FillCanvasMenu(QMenu& menu) {
   UpdateCommands();
-  for (int id : {int(kFitOnScreenCommand), int(kActualPixelsCommand), int(kPrintSizeCommand)})
-    if (QAction* action = Command(id)) menu.addAction(action);
-  menu.addSeparator();
-  for (int id : {int(kCascadeCommand), int(kTileHorizontalCommand), int(kTileVerticalCommand)})
-    if (QAction* action = Command(id)) menu.addAction(action);
+  const auto add = [this, &menu](std::initializer_list<int> ids) {
+    for (int id : ids)
+      if (QAction* action = Command(id)) menu.addAction(action);
+    menu.addSeparator();
+  };
+  const std::initializer_list<int> selection = {kSelectAllCommand,       kDeselectCommand,
+                                                kReselectCommand,        kInvertSelectionCommand,
+                                                kFeatherCommand,         kExpandSelectionCommand,
+                                                kContractSelectionCommand, kLayerToSelectionCommand,
+                                                kStrokeCommand};
+  // The selection tools' menu starts with the selection commands; the hand's,
+  // the zoom's and the pen's menus have none.
+  const int tool = workspace_.toolHost.CurrentTool();
+  const bool selectionFirst = IsSelectionModeTool(tool);
+  const bool selectionAfterZoom = !selectionFirst && tool != kHandTool && tool != kZoomTool && tool != kPenTool;
+  if (selectionFirst) add(selection);
+  add({kFitOnScreenCommand, kActualPixelsCommand, kPrintSizeCommand});
+  if (selectionAfterZoom) add(selection);
+  add({kCascadeCommand, kTileHorizontalCommand, kTileVerticalCommand});
 }
 
 }  // namespace lumaro

@@ -42,6 +42,16 @@ enum MainFrameCommand : int {
   kAlignTopCommand = 32828,       // .. 32833 right
   kLayerUpCommand = 32895,
   kLayerDownCommand = 32896,
+  // The select menu.
+  kSelectAllCommand = 32834,
+  kDeselectCommand = 32836,
+  kReselectCommand = 32837,
+  kInvertSelectionCommand = 32835,
+  kFeatherCommand = 32781,
+  kExpandSelectionCommand = 32839,
+  kContractSelectionCommand = 32840,
+  kLayerToSelectionCommand = 32838,
+  kStrokeCommand = 32798,
   kResetPalettesCommand = 32869,
   kAllPalettesCommand = 32795,
   kToolsPaletteCommand = 32912,
