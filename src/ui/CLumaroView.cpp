@@ -375,10 +375,19 @@ void CLumaroView::PaintActive(QPainter& painter) {
   if (thumbDrag_) ComposeMissingTiles();
   const CanvasRect& image = document_.display.imageRect;
   QImage picture(image.Width(), image.Height(), QImage::Format_RGB32);
+  CanvasRenderer& renderer = *workspace_.canvasRenderer;
   complete_ = !picture.isNull() &&
-              AssembleViewPicture(workspace_.canvasRenderer->Cache(), document_.display.view, document_.Number(),
-                                  picture.width(), picture.height(), picture.bits(), size_t(picture.bytesPerLine()));
-  if (!picture.isNull()) painter.drawImage(QPoint(image.left, image.top), picture);
+              AssembleViewPicture(renderer.Cache(), document_.display.view, document_.Number(), picture.width(),
+                                  picture.height(), picture.bits(), size_t(picture.bytesPerLine()));
+  if (picture.isNull()) return;
+  if (document_.Layers().hasSelection == 1) {
+    // The ants over the picture, at the animation's phase.
+    std::lock_guard<std::mutex> lock(renderer.Cache().PublishLock());
+    DrawOutline(renderer.Outline(), renderer.Cache(), document_.display.view, document_.Number(), document_.Width(),
+                document_.Height(), workspace_.antsPhase.load(), picture.bits(), size_t(picture.bytesPerLine()),
+                picture.width(), picture.height());
+  }
+  painter.drawImage(QPoint(image.left, image.top), picture);
 }
 
 void CLumaroView::PaintInactive(QPainter& painter) {

@@ -27,6 +27,8 @@
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "layers/LayerBuffer.h"
+#include "selection/SelectionCommands.h"
+#include "workspace/OutlineAnimation.h"
 #include "platform/MonotonicClock.h"
 #include "tools/Tool.h"
 #include "tools/ToolHost.h"
@@ -52,6 +54,7 @@ class CanvasViewTest : public QObject {
   void KeysGrabAndDroppedFiles();
   void ToolsGetTheViewGeometryWithEachInput();
   void HandZoomAndEyedropperDriveTheView();
+  void ShowsTheSelectionOutline();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -601,6 +604,38 @@ void CanvasViewTest::HandZoomAndEyedropperDriveTheView() {
   host.ResetColors();
   QCOMPARE(host.SelectTool(kHandTool), 1);
   host.SetClock(MonotonicMilliseconds);
+}
+
+// Select all: the view draws black and white ants along the image's edge at
+// 100% and at 25%, and the next tick of the animation moves them.
+void CanvasViewTest::ShowsTheSelectionOutline() {
+  CLumaroView* view = OpenStack(300, 200);
+  QVERIFY(view);
+  QTRY_VERIFY(view->IsActiveView());
+  ImageDocument& image = view->Document();
+  QVERIFY(SelectAll(image));
+  for (const float zoom : {1.0f, 0.25f}) {
+    view->SetZoom(zoom);
+    const CanvasRect shown = image.display.imageRect;
+    const auto ant = [&](const QImage& grab, int x, int y) {
+      const QRgb c = grab.pixel(shown.left + x, shown.top + y);
+      return c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255);
+    };
+    QImage grab;
+    QTRY_VERIFY_WITH_TIMEOUT((view->viewport()->repaint(), grab = view->viewport()->grab().toImage(),
+                              view->Complete() && ant(grab, 0, 0) && ant(grab, 5, 0) && ant(grab, 0, 7)),
+                             10000);
+    QVERIFY(!ant(grab, 5, 5));
+    int black = 0;
+    for (int x = 0; x < shown.Width(); ++x) black += grab.pixel(shown.left + x, shown.top) == qRgb(0, 0, 0);
+    QVERIFY(black > shown.Width() / 3 && black < 2 * shown.Width() / 3);
+  }
+  Workspace& workspace = Frame().GetWorkspace();
+  workspace.applicationActive.store(1);
+  const int phase = workspace.antsPhase.load();
+  QVERIFY(AdvanceAnts(workspace));
+  QCOMPARE(workspace.antsPhase.load(), phase - 2 < 0 ? 100 : phase - 2);
+  QVERIFY(Deselect(image));
 }
 
 QTEST_MAIN(CanvasViewTest)
