@@ -136,6 +136,8 @@ bool CMainFrame::Create() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     workspace_.applicationActive.store(state == Qt::ApplicationActive ? 1 : 0);
   });
+  // The editor may be the active application already when the frame is made.
+  workspace_.applicationActive.store(qApp->applicationState() == Qt::ApplicationActive ? 1 : 0);
 
   if (!StartWorkspace()) return false;
   StartRenderer();
