@@ -27,6 +27,9 @@ FileDynamicStore::~FileDynamicStore() { Reset(); }
 void FileDynamicStore::Reset() {
   UnmapHeader();
   const bool hadFile = file_ != nullptr;
+  // The file goes with everything in it: cut first, so that the system drops
+  // its pages instead of writing them to disk.
+  if (hadFile && !filePath_.isEmpty()) file_->Truncate(0);
   file_.reset();
   if (hadFile && !filePath_.isEmpty()) fileSystem_.Remove(filePath_);
   open_ = false;
@@ -327,7 +330,21 @@ void FileDynamicStore::ClearNode(BlockId id) {
 
 // ---- allocation ----------------------------------------------------------------
 
-BlockId FileDynamicStore::AllocBlock(uint64_t size) {
+BlockId FileDynamicStore::AllocBlock(uint64_t size) { return AllocBlock(size, nullptr); }
+
+BlockId FileDynamicStore::AllocZeroedBlock(uint64_t size) {
+  bool appended = false;
+  const BlockId id = AllocBlock(size, &appended);
+  // A block at the end of the file lies in space the file just grew by,
+  // which reads as zero; a reused extent keeps old bytes.
+  if (id != 0 && !appended && !FillBlock(id, 0, false)) {
+    FreeBlock(id);
+    return 0;
+  }
+  return id;
+}
+
+BlockId FileDynamicStore::AllocBlock(uint64_t size, bool* appended) {
   if (!open_) {
     ShowNotOpen();
     return 0;
@@ -356,6 +373,7 @@ BlockId FileDynamicStore::AllocBlock(uint64_t size) {
       return 0;
     }
     id = AppendUsedNode(*start, static_cast<uint32_t>(extent));
+    if (appended) *appended = true;
   } else {
     // Best fit: the smallest free extent that holds the block.
     BlockId fit = Get(kFreeHead);
