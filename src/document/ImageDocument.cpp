@@ -96,7 +96,9 @@ int ImageDocument::CreateImage(int number, const NewImageSize& size) {
     Reset();
     return 0;
   }
-  layers_.GetCurrentLayer()->FillColor(0x00FFFFFF, 100, 100, true);
+  Layer& base = *layers_.GetCurrentLayer();
+  base.SetOpacity(100);
+  if (FillLayer(base, 0x00FFFFFF, 100) != 1) base.FillColor(0x00FFFFFF, 100, 100, false);
   RecordFirstState(QStringLiteral("新建图像"));
   path_.clear();
   dirty_ = 0;

@@ -2,10 +2,12 @@
 // The codecs behind CodecKit, one file each.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
+#include "document/raster/LayerRowSink.h"
 
 namespace lumaro::codec {
 
@@ -20,6 +22,35 @@ DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pi
 // by the picture's size and kind, 0 keeps one decompressor. The rows are the
 // same either way.
 DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pixelCap, int splitRow);
+
+
+// A JPEG file whose header is read and whose decoding has begun: its size is
+// known and its rows go straight into a sink, so that the picture is never
+// held whole. The rows are the same as DecodeJpeg's.
+class JpegRows {
+ public:
+  // Ok with rows set, TooLarge or Failed as DecodeJpeg would refuse the file
+  // from its header. The file must outlive the rows.
+  static DecodeResult Open(const ByteSource& file, int64_t pixelCap, std::unique_ptr<JpegRows>& rows);
+  ~JpegRows();
+  JpegRows(const JpegRows&) = delete;
+  JpegRows& operator=(const JpegRows&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Decodes every row into sink, once (a large picture by two threads, each
+  // handing over its own bands). incomplete tells whether the coded data
+  // ended early (the library made the missing rows).
+  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete);
+
+ private:
+  struct State;
+  JpegRows();
+  std::unique_ptr<State> state_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
 DecodeResult DecodePng(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 

@@ -14,6 +14,8 @@
 
 #include "document/raster/CodecParts.h"
 #include "document/raster/JpegOutline.h"
+#include "document/raster/LayerRowSink.h"
+#include "document/raster/PixelRows.h"
 #include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
@@ -144,35 +146,61 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
   return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-// Rows [first, end) of the picture (counted from the top) into the image,
+// Where the rows a decompressor makes go: into a whole picture, or a band at
+// a time as layer rows into a sink.
+struct RowOutput {
+  RasterImage* image = nullptr;
+  LayerRowSink* sink = nullptr;
+};
+
+// Rows of a band handed to a sink: about 256 KiB of layer rows, at least one.
+constexpr uint64_t kBandBytes = uint64_t{256} << 10;
+
+int BandRowsFor(int width) {
+  return static_cast<int>(std::clamp<uint64_t>(kBandBytes / (uint64_t(width) * 4), 1, 64));
+}
+
+// Rows [first, end) of the picture (counted from the top) into the output,
 // skipping the rows above first; may longjmp out. Without keep the rows are
-// made and thrown away: the image is not touched.
-DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int first, int end, bool keep) {
+// made and thrown away: the output is not touched.
+DecodeResult ReadRows(jpeg_decompress_struct& cinfo, const RowOutput& output, int first, int end, bool keep) {
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const bool cmyk = IsCmyk(cinfo);
+  const j_common_ptr common = reinterpret_cast<j_common_ptr>(&cinfo);
   JSAMPARRAY cmykRow = nullptr;
-  if (cmyk) {
-    cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                         static_cast<JDIMENSION>(width) * 4, 1);
-  }
-  JSAMPARRAY dropped = nullptr;
-  if (!keep) {
-    dropped = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                         static_cast<JDIMENSION>(width) * 3, 1);
-  }
+  if (cmyk) cmykRow = (*cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 4, 1);
+  // A row of its own for rows that go nowhere or into a band.
+  LayerRowSink* sink = keep ? output.sink : nullptr;
+  JSAMPARRAY spare = nullptr;
+  if (!keep || sink) spare = (*cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 3, 1);
+  // The band fills from its end: the later a row, the lower it lies.
+  const int bandRows = sink ? BandRowsFor(width) : 0;
+  const size_t layerRowBytes = static_cast<size_t>(width) * 4;
+  uint8_t* band = nullptr;
+  if (sink) band = static_cast<uint8_t*>((*cinfo.mem->alloc_large)(common, JPOOL_IMAGE, layerRowBytes * bandRows));
+  int inBand = 0;
   while (static_cast<int>(cinfo.output_scanline) < first) {
     const JDIMENSION want = static_cast<JDIMENSION>(first) - cinfo.output_scanline;
     if (jpeg_skip_scanlines(&cinfo, want) == 0) return DecodeResult::Failed;
   }
   while (static_cast<int>(cinfo.output_scanline) < end) {
-    uint8_t* target = keep ? image.Row(height - 1 - static_cast<int>(cinfo.output_scanline)) : dropped[0];
+    uint8_t* target = spare ? spare[0] : output.image->Row(height - 1 - static_cast<int>(cinfo.output_scanline));
     if (cmyk) {
       if (jpeg_read_scanlines(&cinfo, cmykRow, 1) != 1) return DecodeResult::Failed;
       CmykRowToBgr(cmykRow[0], target, width, cinfo.saw_Adobe_marker);
     } else {
       JSAMPROW row = target;
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return DecodeResult::Failed;
+    }
+    if (!sink) continue;
+    uint8_t* lowest = band + layerRowBytes * static_cast<size_t>(bandRows - 1 - inBand);
+    BgrToOpaqueBgra(target, lowest, width);
+    ++inBand;
+    const int next = static_cast<int>(cinfo.output_scanline);
+    if (inBand == bandRows || next == end) {
+      if (!sink->Put(height - next, inBand, lowest)) return DecodeResult::Failed;
+      inBand = 0;
     }
   }
   return DecodeResult::Ok;
@@ -267,9 +295,9 @@ bool MissedData(const Decompressor& d) {
   return d.err.dataRanOut || (d.err.endMissing && d.manyScans);
 }
 
-DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end, bool keep = true) {
+DecodeResult Read(Decompressor& d, const RowOutput& output, int first, int end, bool keep = true) {
   if (setjmp(d.err.jump)) return DecodeResult::Failed;
-  return ReadRows(d.cinfo, image, first, end, keep);
+  return ReadRows(d.cinfo, output, first, end, keep);
 }
 
 void End(Decompressor& d) {
@@ -278,12 +306,14 @@ void End(Decompressor& d) {
   d.created = false;
 }
 
-// The helper's part: rows [keepFrom, height) into the image.
+// The helper's part: rows [keepFrom, height) into the output.
 struct HelperJob {
   const ByteSource* file = nullptr;
   JpegOutline outline;
   int64_t pixelCap = 0;
-  RasterImage* image = nullptr;
+  RowOutput output;
+  int width = 0;
+  int height = 0;
   int startAt = 0;   // the first row decoded (rows above it are skipped)
   int keepFrom = 0;  // the first row kept
   DecodeResult result = DecodeResult::Failed;
@@ -296,16 +326,13 @@ void RunHelper(HelperJob& job) {
   Decompressor& d = *helper;
   job.result = Begin(d, job.outline, job.pixelCap);
   if (job.result == DecodeResult::Ok) {
-    const int height = job.image->height;
-    if (static_cast<int>(d.cinfo.output_width) != job.image->width ||
-        static_cast<int>(d.cinfo.output_height) != height) {
+    if (static_cast<int>(d.cinfo.output_width) != job.width || static_cast<int>(d.cinfo.output_height) != job.height) {
       job.result = DecodeResult::Failed;
     } else {
       // The rows above the first kept one are the caller's: they are made
-      // here only to be thrown away, never written into the image.
-      RasterImage& image = *job.image;
-      job.result = Read(d, image, job.startAt, job.keepFrom, false);
-      if (job.result == DecodeResult::Ok) job.result = Read(d, image, job.keepFrom, height);
+      // here only to be thrown away, never handed to the output.
+      job.result = Read(d, job.output, job.startAt, job.keepFrom, false);
+      if (job.result == DecodeResult::Ok) job.result = Read(d, job.output, job.keepFrom, job.height);
     }
   }
   job.missedData = MissedData(d);
@@ -382,6 +409,46 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
 
 }  // namespace
 
+namespace {
+
+// Every row of a started decompressor into the output, by one decompressor
+// or, for a large picture, by it and a helper's; ends the decompressor.
+// missedData tells whether rows lacked coded data.
+DecodeResult ReadPicture(Decompressor& d, const ByteSource& file, const JpegOutline& outline, int64_t pixelCap,
+                         const RowOutput& output, int splitRow, bool& missedData) {
+  const int height = static_cast<int>(d.cinfo.output_height);
+  HelperJob job;
+  std::thread helper;
+  const int split = SplitRow(d.cinfo, splitRow);
+  if (split > 0) {
+    const int group = d.cinfo.max_v_samp_factor * d.cinfo.min_DCT_scaled_size;
+    job.file = &file;
+    job.outline = outline;
+    job.pixelCap = pixelCap;
+    job.output = output;
+    job.width = static_cast<int>(d.cinfo.output_width);
+    job.height = height;
+    job.startAt = split - kSplitMarginGroups * group;
+    job.keepFrom = split;
+    try {
+      helper = std::thread(RunHelper, std::ref(job));
+    } catch (...) {
+      // No second thread: one decompressor does it all.
+    }
+  }
+  DecodeResult result = Read(d, output, 0, helper.joinable() ? split : height);
+  missedData = MissedData(d);
+  if (helper.joinable()) {
+    helper.join();
+    if (result == DecodeResult::Ok) result = job.result;
+    missedData = missedData || job.missedData;
+  }
+  End(d);
+  return result;
+}
+
+}  // namespace
+
 DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
   const JpegOutline outline = OutlineJpeg(file);
   const std::unique_ptr<Decompressor> main = MakeDecompressor(file);
@@ -397,36 +464,59 @@ DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixe
     End(d);
     return result;
   }
-  const int height = image.height;
-  HelperJob job;
-  std::thread helper;
-  const int split = SplitRow(d.cinfo, splitRow);
-  if (split > 0) {
-    const int group = d.cinfo.max_v_samp_factor * d.cinfo.min_DCT_scaled_size;
-    job.file = &file;
-    job.outline = outline;
-    job.pixelCap = pixelCap;
-    job.image = &image;
-    job.startAt = split - kSplitMarginGroups * group;
-    job.keepFrom = split;
-    try {
-      helper = std::thread(RunHelper, std::ref(job));
-    } catch (...) {
-      // No second thread: one decompressor does it all.
-    }
-  }
-  result = Read(d, image, 0, helper.joinable() ? split : height);
-  bool missedData = MissedData(d);
-  if (helper.joinable()) {
-    helper.join();
-    if (result == DecodeResult::Ok) result = job.result;
-    missedData = missedData || job.missedData;
-  }
-  End(d);
+  bool missedData = false;
+  RowOutput output;
+  output.image = &image;
+  result = ReadPicture(d, file, outline, pixelCap, output, splitRow, missedData);
   // A picture whose coded data ends early is kept with what could be made
   // (the library fills the rest) and marked incomplete.
   if (result == DecodeResult::Ok) image.incomplete = missedData;
   return result;
+}
+
+struct JpegRows::State {
+  const ByteSource* file = nullptr;
+  JpegOutline outline;
+  int64_t pixelCap = 0;
+  std::unique_ptr<Decompressor> decompressor;
+};
+
+JpegRows::JpegRows() = default;
+
+JpegRows::~JpegRows() {
+  if (state_ && state_->decompressor) End(*state_->decompressor);
+}
+
+DecodeResult JpegRows::Open(const ByteSource& file, int64_t pixelCap, std::unique_ptr<JpegRows>& rows) {
+  rows.reset();
+  std::unique_ptr<JpegRows> opened;
+  try {
+    opened.reset(new JpegRows());
+    opened->state_ = std::make_unique<State>();
+  } catch (...) {
+    return DecodeResult::Failed;
+  }
+  State& state = *opened->state_;
+  state.file = &file;
+  state.outline = OutlineJpeg(file);
+  state.pixelCap = pixelCap;
+  state.decompressor = MakeDecompressor(file);
+  if (!state.decompressor) return DecodeResult::Failed;
+  const DecodeResult result = Begin(*state.decompressor, state.outline, pixelCap);
+  if (result != DecodeResult::Ok) return result;  // the destructor ends the decompressor
+  opened->width_ = static_cast<int>(state.decompressor->cinfo.output_width);
+  opened->height_ = static_cast<int>(state.decompressor->cinfo.output_height);
+  rows = std::move(opened);
+  return DecodeResult::Ok;
+}
+
+DecodeResult JpegRows::ReadInto(LayerRowSink& sink, bool& incomplete) {
+  incomplete = false;
+  if (!state_ || !state_->decompressor || !state_->decompressor->created) return DecodeResult::Failed;
+  RowOutput output;
+  output.sink = &sink;
+  State& state = *state_;
+  return ReadPicture(*state.decompressor, *state.file, state.outline, state.pixelCap, output, -1, incomplete);
 }
 
 DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap) {

@@ -44,7 +44,8 @@ DecodeResult DecodeBody(png_structp png, png_infop info, const SourceStream& str
   // Everything becomes 8-bit blue, green, red; transparency is not used.
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (bitDepth == 16) png_set_strip_16(png);
+  // 16-bit samples are rounded to 8 bits: (v * 255 + 32767) / 65535.
+  if (bitDepth == 16) png_set_scale_16(png);
   // Palette expansion turns a transparency chunk into alpha, which goes too.
   if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
   if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
