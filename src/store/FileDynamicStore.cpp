@@ -103,17 +103,18 @@ int FileDynamicStore::Open(const QString& directory) {
     return 0;
   }
   open_ = true;
-  InitialiseTable();
+  // The file was just created empty and grown: its table reads as zero.
+  InitialiseTable(/*tableIsZero=*/true);
   return 1;
 }
 
-void FileDynamicStore::InitialiseTable() {
+void FileDynamicStore::InitialiseTable(bool tableIsZero) {
   SetFileSize(kDataStart);
   Set(kLargestFree, 0);
   Set(kNextNode, kFirstNode);
   Set(kTableSize, kNodeTableSize);
   for (uint32_t field : {kUsedHead, kUsedTail, kUsedCount, kFreeHead, kFreeTail, kFreeCount}) Set(field, 0);
-  FillRange(kNodeTableStart, kNodeTableSize, 0, false);
+  if (!tableIsZero) FillRange(kNodeTableStart, kNodeTableSize, 0, false);
   WriteGuards(kNodeTableStart, kNodeTableSize, true);
 }
 
@@ -481,7 +482,7 @@ void FileDynamicStore::Compact() {
   }
   if (end == 0) {
     ReduceFile(kDataStart);
-    InitialiseTable();
+    InitialiseTable(false);
   } else if (removed) {
     ReduceFile(static_cast<uint32_t>(end));
   }
@@ -493,7 +494,7 @@ void FileDynamicStore::Clear() {
     return;
   }
   ReduceFile(kDataStart);
-  InitialiseTable();
+  InitialiseTable(false);
 }
 
 void FileDynamicStore::ReduceFile(uint32_t newSize) {

@@ -113,7 +113,8 @@ class FileDynamicStore {
   void SetFileSize(uint32_t size);
   bool MapHeader();
   void UnmapHeader();
-  void InitialiseTable();
+  // tableIsZero: the node table already reads as zero and is not filled.
+  void InitialiseTable(bool tableIsZero);
   void Reset();
 
   // appended, when given, tells whether the block was added at the end of the file.
