@@ -81,14 +81,21 @@ int RasterReader::CopyImportToLayer(LayerManager& layers, FrameServices& frame) 
     return 0;
   }
   LayerWriter writer(*base);
-  bool copied = writer.Takes(import_->Width());
-  if (copied) {
-    // Rows still to be decoded go from the decoder into the layer; a picture
-    // decoded whole is converted and copied.
-    copied = pending ? import_->StreamRows(writer) == 1 : CopyDecodedRows(*import_, writer, base->Stride());
+  if (!writer.Takes(import_->Width())) {
+    import_->Release();
+    return 0;
   }
-  import_->Release();
-  if (!copied) return 0;
+  // Rows still to be decoded go from the decoder into the layer; a picture
+  // decoded whole is converted and copied.
+  if (pending) {
+    const int streamed = import_->StreamRows(writer);
+    import_->Release();
+    if (streamed != 1) return -1;
+  } else {
+    const bool copied = CopyDecodedRows(*import_, writer, base->Stride());
+    import_->Release();
+    if (!copied) return 0;
+  }
   frame.StepProgress();
   layers.Store().CheckBlock(base->Block());
   return 1;

@@ -27,9 +27,10 @@ class RasterReader {
   // True when the file was refused for its size (the user has been told).
   bool Refused() const;
   // Puts the pending picture into the base layer of layers as opaque pixels
-  // and frees it: a JPEG file is decoded now, its rows going straight into
-  // the layer; other pictures were decoded by Import and are copied. 1 or 0
-  // ("不能打开文件!" when nothing is pending).
+  // and frees it: a JPEG or PNG file is decoded now, its rows going straight
+  // into the layer; other pictures were decoded by Import and are copied. 1;
+  // 0 when the copy failed ("不能打开文件!" when nothing is pending); -1 when
+  // the file turned out damaged on the way (the layer holds part of it).
   int CopyImportToLayer(LayerManager& layers, FrameServices& frame);
 
  private:

@@ -23,33 +23,30 @@ DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pi
 // same either way.
 DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pixelCap, int splitRow);
 
-
-// A JPEG file whose header is read and whose decoding has begun: its size is
-// known and its rows go straight into a sink, so that the picture is never
-// held whole. The rows are the same as DecodeJpeg's.
-class JpegRows {
+// A file whose header is read and whose decoding has begun: the size of its
+// picture is known and its rows go straight into a sink, so that the picture
+// is never held whole. The rows are the same as the whole-picture decoder's.
+class StreamedRows {
  public:
-  // Ok with rows set, TooLarge or Failed as DecodeJpeg would refuse the file
-  // from its header. The file must outlive the rows.
-  static DecodeResult Open(const ByteSource& file, int64_t pixelCap, std::unique_ptr<JpegRows>& rows);
-  ~JpegRows();
-  JpegRows(const JpegRows&) = delete;
-  JpegRows& operator=(const JpegRows&) = delete;
-
+  virtual ~StreamedRows() = default;
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Decodes every row into sink, once (a large picture by two threads, each
-  // handing over its own bands). incomplete tells whether the coded data
-  // ended early (the library made the missing rows).
-  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete);
+  // Decodes every row into sink, once. incomplete tells whether the coded
+  // data ended early and the reader made the missing rows.
+  virtual DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) = 0;
 
- private:
-  struct State;
-  JpegRows();
-  std::unique_ptr<State> state_;
+ protected:
   int width_ = 0;
   int height_ = 0;
 };
+
+// Ok with rows set, or TooLarge or Failed as DecodeJpeg would refuse the
+// file from its header. A large picture is decoded by two threads, each
+// handing over bands of its own. The file must outlive the rows.
+DecodeResult OpenJpegRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows);
+// The same for PNG, except that an interlaced file comes back Ok without
+// rows: its rows come in several passes and it is decoded whole.
+DecodeResult OpenPngRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows);
 
 DecodeResult DecodePng(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap);

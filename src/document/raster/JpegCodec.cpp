@@ -15,7 +15,6 @@
 #include "document/raster/CodecParts.h"
 #include "document/raster/JpegOutline.h"
 #include "document/raster/LayerRowSink.h"
-#include "document/raster/PixelRows.h"
 #include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
@@ -153,13 +152,6 @@ struct RowOutput {
   LayerRowSink* sink = nullptr;
 };
 
-// Rows of a band handed to a sink: about 256 KiB of layer rows, at least one.
-constexpr uint64_t kBandBytes = uint64_t{256} << 10;
-
-int BandRowsFor(int width) {
-  return static_cast<int>(std::clamp<uint64_t>(kBandBytes / (uint64_t(width) * 4), 1, 64));
-}
-
 // Rows [first, end) of the picture (counted from the top) into the output,
 // skipping the rows above first; may longjmp out. Without keep the rows are
 // made and thrown away: the output is not touched.
@@ -174,18 +166,22 @@ DecodeResult ReadRows(jpeg_decompress_struct& cinfo, const RowOutput& output, in
   LayerRowSink* sink = keep ? output.sink : nullptr;
   JSAMPARRAY spare = nullptr;
   if (!keep || sink) spare = (*cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 3, 1);
-  // The band fills from its end: the later a row, the lower it lies.
-  const int bandRows = sink ? BandRowsFor(width) : 0;
-  const size_t layerRowBytes = static_cast<size_t>(width) * 4;
-  uint8_t* band = nullptr;
-  if (sink) band = static_cast<uint8_t*>((*cinfo.mem->alloc_large)(common, JPOOL_IMAGE, layerRowBytes * bandRows));
-  int inBand = 0;
+  LayerBandFiller bands;
+  if (sink) {
+    bands.sink = sink;
+    bands.width = width;
+    bands.height = height;
+    bands.bandRows = LayerBandRows(width);
+    bands.band = static_cast<uint8_t*>(
+        (*cinfo.mem->alloc_large)(common, JPOOL_IMAGE, static_cast<size_t>(width) * 4 * bands.bandRows));
+  }
   while (static_cast<int>(cinfo.output_scanline) < first) {
     const JDIMENSION want = static_cast<JDIMENSION>(first) - cinfo.output_scanline;
     if (jpeg_skip_scanlines(&cinfo, want) == 0) return DecodeResult::Failed;
   }
   while (static_cast<int>(cinfo.output_scanline) < end) {
-    uint8_t* target = spare ? spare[0] : output.image->Row(height - 1 - static_cast<int>(cinfo.output_scanline));
+    const int y = static_cast<int>(cinfo.output_scanline);
+    uint8_t* target = spare ? spare[0] : output.image->Row(height - 1 - y);
     if (cmyk) {
       if (jpeg_read_scanlines(&cinfo, cmykRow, 1) != 1) return DecodeResult::Failed;
       CmykRowToBgr(cmykRow[0], target, width, cinfo.saw_Adobe_marker);
@@ -193,15 +189,7 @@ DecodeResult ReadRows(jpeg_decompress_struct& cinfo, const RowOutput& output, in
       JSAMPROW row = target;
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return DecodeResult::Failed;
     }
-    if (!sink) continue;
-    uint8_t* lowest = band + layerRowBytes * static_cast<size_t>(bandRows - 1 - inBand);
-    BgrToOpaqueBgra(target, lowest, width);
-    ++inBand;
-    const int next = static_cast<int>(cinfo.output_scanline);
-    if (inBand == bandRows || next == end) {
-      if (!sink->Put(height - next, inBand, lowest)) return DecodeResult::Failed;
-      inBand = 0;
-    }
+    if (sink && !bands.Add(y, target, y + 1 == end)) return DecodeResult::Failed;
   }
   return DecodeResult::Ok;
 }
@@ -474,49 +462,53 @@ DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixe
   return result;
 }
 
-struct JpegRows::State {
-  const ByteSource* file = nullptr;
-  JpegOutline outline;
-  int64_t pixelCap = 0;
-  std::unique_ptr<Decompressor> decompressor;
+namespace {
+
+class JpegRows final : public StreamedRows {
+ public:
+  JpegRows(const ByteSource& file, int64_t pixelCap) : file_(file), pixelCap_(pixelCap) {}
+  ~JpegRows() override {
+    if (decompressor_) End(*decompressor_);
+  }
+
+  DecodeResult Open() {
+    outline_ = OutlineJpeg(file_);
+    decompressor_ = MakeDecompressor(file_);
+    if (!decompressor_) return DecodeResult::Failed;
+    const DecodeResult result = Begin(*decompressor_, outline_, pixelCap_);
+    width_ = static_cast<int>(decompressor_->cinfo.output_width);
+    height_ = static_cast<int>(decompressor_->cinfo.output_height);
+    return result;
+  }
+
+  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) override {
+    incomplete = false;
+    if (!decompressor_ || !decompressor_->created) return DecodeResult::Failed;
+    RowOutput output;
+    output.sink = &sink;
+    return ReadPicture(*decompressor_, file_, outline_, pixelCap_, output, -1, incomplete);
+  }
+
+ private:
+  const ByteSource& file_;
+  int64_t pixelCap_;
+  JpegOutline outline_;
+  std::unique_ptr<Decompressor> decompressor_;
 };
 
-JpegRows::JpegRows() = default;
+}  // namespace
 
-JpegRows::~JpegRows() {
-  if (state_ && state_->decompressor) End(*state_->decompressor);
-}
-
-DecodeResult JpegRows::Open(const ByteSource& file, int64_t pixelCap, std::unique_ptr<JpegRows>& rows) {
+DecodeResult OpenJpegRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows) {
   rows.reset();
   std::unique_ptr<JpegRows> opened;
   try {
-    opened.reset(new JpegRows());
-    opened->state_ = std::make_unique<State>();
+    opened = std::make_unique<JpegRows>(file, pixelCap);
   } catch (...) {
     return DecodeResult::Failed;
   }
-  State& state = *opened->state_;
-  state.file = &file;
-  state.outline = OutlineJpeg(file);
-  state.pixelCap = pixelCap;
-  state.decompressor = MakeDecompressor(file);
-  if (!state.decompressor) return DecodeResult::Failed;
-  const DecodeResult result = Begin(*state.decompressor, state.outline, pixelCap);
-  if (result != DecodeResult::Ok) return result;  // the destructor ends the decompressor
-  opened->width_ = static_cast<int>(state.decompressor->cinfo.output_width);
-  opened->height_ = static_cast<int>(state.decompressor->cinfo.output_height);
-  rows = std::move(opened);
-  return DecodeResult::Ok;
-}
-
-DecodeResult JpegRows::ReadInto(LayerRowSink& sink, bool& incomplete) {
-  incomplete = false;
-  if (!state_ || !state_->decompressor || !state_->decompressor->created) return DecodeResult::Failed;
-  RowOutput output;
-  output.sink = &sink;
-  State& state = *state_;
-  return ReadPicture(*state.decompressor, *state.file, state.outline, state.pixelCap, output, -1, incomplete);
+  const DecodeResult result = opened->Open();
+  if (result == DecodeResult::Ok) rows = std::move(opened);
+  return result;
 }
 
 DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap) {

@@ -48,7 +48,7 @@ int RasterImport::ImportRaster(const QString& path) { return Import(path, false)
 
 int RasterImport::OpenRaster(const QString& path) { return Import(path, true); }
 
-int RasterImport::Import(const QString& path, bool deferJpegRows) {
+int RasterImport::Import(const QString& path, bool deferRows) {
   Release();
   tooLarge_ = false;
   // The file is read where it lies, as the reader needs its bytes; one too
@@ -67,12 +67,15 @@ int RasterImport::Import(const QString& path, bool deferJpegRows) {
     if (IsPlainBmp(headers)) decoded = ReadOwnBmp(*file, image_, pixelCap_);
     else decoded = DecodeImage(*file, kCodecBmp, image_, pixelCap_);
   } else if (head[0] == 0xFF && head[1] == 0xD8) {
-    if (deferJpegRows) decoded = codec::JpegRows::Open(*file, pixelCap_, pending_);
+    if (deferRows) decoded = codec::OpenJpegRows(*file, pixelCap_, pending_);
     else decoded = DecodeImage(*file, kCodecJpeg, image_, pixelCap_);
   } else {
     const int format = ClassifyByExtension(path);
     if (format == kCodecUnknown) return Fail();
-    decoded = DecodeImage(*file, format, image_, pixelCap_);
+    const bool streamPng = deferRows && format == kCodecPng;
+    if (streamPng) decoded = codec::OpenPngRows(*file, pixelCap_, pending_);
+    // Other formats, and interlaced PNG files (Ok without rows), are decoded whole.
+    if (!streamPng || (decoded == DecodeResult::Ok && !pending_)) decoded = DecodeImage(*file, format, image_, pixelCap_);
   }
   // A file that could not be read to the end is refused, whatever was decoded.
   if (file->Failed()) return Fail();

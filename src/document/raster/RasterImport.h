@@ -15,7 +15,7 @@ namespace lumaro {
 class FileSource;
 class LayerRowSink;
 namespace codec {
-class JpegRows;
+class StreamedRows;
 }
 
 // Shown when a cut-off BMP or JPEG was opened with what it holds.
@@ -42,10 +42,10 @@ class RasterImport {
   // it) opens after "不能完整打开这个文件!"; a picture above the pixel cap is
   // refused with ImageTooLargeMessage().
   int ImportRaster(const QString& path);
-  // ImportRaster, except that the rows of a JPEG file are not decoded yet:
-  // its header is read, its size known, and its rows wait for StreamRows,
-  // which puts them straight into their layer. Other files are decoded
-  // whole, as ImportRaster does.
+  // ImportRaster, except that the rows of a JPEG or (not interlaced) PNG
+  // file are not decoded yet: its header is read, its size known, and its
+  // rows wait for StreamRows, which puts them straight into their layer.
+  // Other files are decoded whole, as ImportRaster does.
   int OpenRaster(const QString& path);
   // True while rows wait for StreamRows.
   bool RowsPending() const { return pending_ != nullptr; }
@@ -73,7 +73,7 @@ class RasterImport {
   void SetPixelCap(int64_t cap) { pixelCap_ = cap; }
 
  private:
-  int Import(const QString& path, bool deferJpegRows);
+  int Import(const QString& path, bool deferRows);
   int Fail();
 
   RasterImage image_;
@@ -81,7 +81,7 @@ class RasterImport {
   int height_ = 0;
   // The file and decoder of rows that wait for StreamRows.
   std::unique_ptr<FileSource> file_;
-  std::unique_ptr<codec::JpegRows> pending_;
+  std::unique_ptr<codec::StreamedRows> pending_;
   int result_ = 0;
   bool tooLarge_ = false;
   int64_t pixelCap_ = kMaxImagePixels;
