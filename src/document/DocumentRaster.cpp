@@ -45,13 +45,10 @@ class LayerWriter final : public LayerRowSink {
   uint64_t offset_;
 };
 
-// Rows of a band written at once: about 256 KiB.
-int BandRows(uint64_t stride) { return int(std::clamp<uint64_t>((uint64_t{256} << 10) / std::max<uint64_t>(stride, 1), 1, 64)); }
-
 // The decoded picture into the layer, a band at a time: a helper converts
 // the next band while this one is written.
 bool CopyDecodedRows(const RasterImport& import, LayerWriter& writer, uint64_t stride) {
-  const int bandRows = BandRows(stride);
+  const int bandRows = LayerBandRows(import.Width());
   OpaqueBands bands(import, stride, bandRows);
   bool copied = bands.Ready();
   for (int band = 0; copied && band < bands.BandCount(); ++band) {
@@ -105,7 +102,7 @@ int FillLayer(Layer& layer, uint32_t colour, int alpha) {
   LayerWriter writer(layer);
   if (layer.type != LayerType::Pixel || layer.bitCount != 32 || !writer.Takes(layer.width)) return 0;
   const uint64_t stride = layer.Stride();
-  const int bandRows = std::min(BandRows(stride), std::max(layer.height, 1));
+  const int bandRows = std::min(LayerBandRows(layer.width), std::max(layer.height, 1));
   std::vector<uint8_t> band;
   try {
     band.resize(stride * uint64_t(bandRows));

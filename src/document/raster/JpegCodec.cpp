@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <jpeglib.h>
@@ -435,35 +436,8 @@ DecodeResult ReadPicture(Decompressor& d, const ByteSource& file, const JpegOutl
   return result;
 }
 
-}  // namespace
-
-DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
-  const JpegOutline outline = OutlineJpeg(file);
-  const std::unique_ptr<Decompressor> main = MakeDecompressor(file);
-  if (!main) return DecodeResult::Failed;
-  Decompressor& d = *main;
-  DecodeResult result = Begin(d, outline, pixelCap);
-  if (result == DecodeResult::Ok) {
-    const int width = static_cast<int>(d.cinfo.output_width);
-    const int height = static_cast<int>(d.cinfo.output_height);
-    if (!image.Allocate(width, height, 24, pixelCap)) result = DecodeResult::Failed;
-  }
-  if (result != DecodeResult::Ok) {
-    End(d);
-    return result;
-  }
-  bool missedData = false;
-  RowOutput output;
-  output.image = &image;
-  result = ReadPicture(d, file, outline, pixelCap, output, splitRow, missedData);
-  // A picture whose coded data ends early is kept with what could be made
-  // (the library fills the rest) and marked incomplete.
-  if (result == DecodeResult::Ok) image.incomplete = missedData;
-  return result;
-}
-
-namespace {
-
+// A file with its header read and its decompressor started, until every
+// row went to an output.
 class JpegRows final : public StreamedRows {
  public:
   JpegRows(const ByteSource& file, int64_t pixelCap) : file_(file), pixelCap_(pixelCap) {}
@@ -481,12 +455,16 @@ class JpegRows final : public StreamedRows {
     return result;
   }
 
-  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) override {
-    incomplete = false;
+  DecodeResult Read(const RowOutput& output, int splitRow, bool& missedData) {
+    missedData = false;
     if (!decompressor_ || !decompressor_->created) return DecodeResult::Failed;
+    return ReadPicture(*decompressor_, file_, outline_, pixelCap_, output, splitRow, missedData);
+  }
+
+  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) override {
     RowOutput output;
     output.sink = &sink;
-    return ReadPicture(*decompressor_, file_, outline_, pixelCap_, output, -1, incomplete);
+    return Read(output, -1, incomplete);
   }
 
  private:
@@ -498,15 +476,31 @@ class JpegRows final : public StreamedRows {
 
 }  // namespace
 
+DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
+  JpegRows rows(file, pixelCap);
+  DecodeResult result = rows.Open();
+  if (result != DecodeResult::Ok) return result;
+  if (!image.Allocate(rows.Width(), rows.Height(), 24, pixelCap)) return DecodeResult::Failed;
+  RowOutput output;
+  output.image = &image;
+  bool missedData = false;
+  result = rows.Read(output, splitRow, missedData);
+  // A picture whose coded data ends early is kept with what could be made
+  // (the library fills the rest) and marked incomplete.
+  if (result == DecodeResult::Ok) image.incomplete = missedData;
+  return result;
+}
+
 DecodeResult OpenJpegRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows) {
   rows.reset();
   std::unique_ptr<JpegRows> opened;
+  DecodeResult result = DecodeResult::Failed;
   try {
     opened = std::make_unique<JpegRows>(file, pixelCap);
-  } catch (...) {
+    result = opened->Open();
+  } catch (const std::bad_alloc&) {
     return DecodeResult::Failed;
   }
-  const DecodeResult result = opened->Open();
   if (result == DecodeResult::Ok) rows = std::move(opened);
   return result;
 }

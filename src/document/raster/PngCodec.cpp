@@ -205,13 +205,14 @@ DecodeResult DecodePng(const ByteSource& file, RasterImage& image, int64_t pixel
 DecodeResult OpenPngRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows) {
   rows.reset();
   std::unique_ptr<PngRows> opened;
+  bool interlaced = false;
+  DecodeResult result = DecodeResult::Failed;
   try {
     opened = std::make_unique<PngRows>(file);
-  } catch (...) {
+    result = opened->Open(pixelCap, interlaced);
+  } catch (const std::bad_alloc&) {
     return DecodeResult::Failed;
   }
-  bool interlaced = false;
-  const DecodeResult result = opened->Open(pixelCap, interlaced);
   if (result == DecodeResult::Ok && !interlaced) rows = std::move(opened);
   return result;
 }
