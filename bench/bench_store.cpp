@@ -80,6 +80,60 @@ void BM_LayerRowsPerRowMapping(benchmark::State& state) { LayerRows(state, ViewM
 BENCHMARK(BM_LayerRowsPersistentViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerRowsPerRowMapping)->Unit(benchmark::kMillisecond);
 
+// A fresh layer written once (as opening a picture or a new image does):
+// through views, where every fresh page is zeroed before the copy lands on
+// it, or written into the file a band at a time. The block goes again after
+// each pass, so that every pass writes fresh pages.
+void FreshLayer(benchmark::State& state, bool byWrites) {
+  OpenStore s(ViewMapping::Persistent);
+  constexpr int kBandRows = 13;  // about 256 KiB
+  std::vector<uint8_t> band(kStride * kBandRows, 0x3C);
+  for (auto _ : state) {
+    const BlockId layer = s.store.AllocBlock(kLayerBytes);
+    if (layer == 0) std::abort();
+    for (int row = 0; row < kHeight; row += kBandRows) {
+      const uint64_t bytes = kStride * uint64_t(std::min(kBandRows, kHeight - row));
+      if (byWrites) {
+        if (StoreView::WriteToBlock(s.store, layer, row * kStride, band.data(), bytes) != 1) std::abort();
+      } else {
+        StoreView view = StoreView::OfBlock(s.store, layer, row * kStride, bytes);
+        std::memcpy(view.data(), band.data(), bytes);
+      }
+    }
+    s.store.FreeBlock(layer);
+    s.store.Compact();
+  }
+  state.SetBytesProcessed(state.iterations() * kLayerBytes);
+}
+void BM_FreshLayerThroughViews(benchmark::State& state) { FreshLayer(state, false); }
+void BM_FreshLayerWritten(benchmark::State& state) { FreshLayer(state, true); }
+BENCHMARK(BM_FreshLayerThroughViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshLayerWritten)->Unit(benchmark::kMillisecond);
+
+// The 100,000,000-byte WorkBuffer of start-up, zero when made: filled with
+// zeros through views, or taken from the space the file grows by.
+void WorkBuffer(benchmark::State& state, bool zeroedBlock) {
+  OpenStore s(ViewMapping::Persistent);
+  constexpr uint64_t kWorkBytes = 100000000;
+  for (auto _ : state) {
+    BlockId block = 0;
+    if (zeroedBlock) {
+      block = s.store.AllocZeroedBlock(kWorkBytes);
+    } else {
+      block = s.store.AllocBlock(kWorkBytes);
+      if (block != 0) s.store.FillBlock(block, 0, false);
+    }
+    if (block == 0) std::abort();
+    s.store.FreeBlock(block);
+    s.store.Compact();
+  }
+  state.SetBytesProcessed(state.iterations() * kWorkBytes);
+}
+void BM_WorkBufferFilledWithZeros(benchmark::State& state) { WorkBuffer(state, false); }
+void BM_WorkBufferZeroedBlock(benchmark::State& state) { WorkBuffer(state, true); }
+BENCHMARK(BM_WorkBufferFilledWithZeros)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkBufferZeroedBlock)->Unit(benchmark::kMillisecond);
+
 // The same bytes copied heap to heap, there and back.
 void BM_LayerMemcpy(benchmark::State& state) {
   std::vector<uint8_t> image(kLayerBytes, 0x3C);

@@ -1,9 +1,9 @@
 #pragma once
 // Canvas rows flattened on white ahead of a writer that asks for them top to
-// bottom: bands of rows are composed on a helper thread while the writer
-// encodes the band before (see BandPipeline). Rows asked for out of order (a
-// writer that starts again) restart the bands from that row; every row is the
-// same as FlattenToBuffer's.
+// bottom (or bottom to top): bands of rows are composed on a helper thread
+// while the writer encodes the band before (see BandPipeline). Rows asked for
+// out of order (a writer that starts again) restart the bands from that row;
+// every row is the same as FlattenToBuffer's.
 #include <cstdint>
 #include <optional>
 
@@ -16,7 +16,8 @@ namespace lumaro {
 class FlattenPipeline {
  public:
   // The layers must not change while the pipeline lives.
-  FlattenPipeline(LayerManager& layers, int width, int height, int bandRows = 64);
+  // bottomUp: the writer asks for the rows bottom to top.
+  FlattenPipeline(LayerManager& layers, int width, int height, int bandRows = 64, bool bottomUp = false);
   FlattenPipeline(const FlattenPipeline&) = delete;
   FlattenPipeline& operator=(const FlattenPipeline&) = delete;
 
@@ -34,6 +35,7 @@ class FlattenPipeline {
   int width_;
   int height_;
   int bandRows_;
+  int step_;  // +1 top to bottom, -1 bottom to top
   uint64_t stride_;
   // startRow_ changes and composer_ is dropped only while the bands are
   // stopped; between, the filler reads the one and owns the other.

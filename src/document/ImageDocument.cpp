@@ -96,7 +96,9 @@ int ImageDocument::CreateImage(int number, const NewImageSize& size) {
     Reset();
     return 0;
   }
-  layers_.GetCurrentLayer()->FillColor(0x00FFFFFF, 100, 100, true);
+  Layer& base = *layers_.GetCurrentLayer();
+  base.SetOpacity(100);
+  if (FillLayer(base, 0x00FFFFFF, 100) != 1) base.FillColor(0x00FFFFFF, 100, 100, false);
   RecordFirstState(QStringLiteral("新建图像"));
   path_.clear();
   dirty_ = 0;
@@ -116,21 +118,33 @@ int ImageDocument::OpenImage(const QString& path, int number) {
   }
   width_ = reader.Width();
   height_ = reader.Height();
-  if (int64_t(width_) * int64_t(height_) > kLargeImagePixels)
-    ShowMessage(QStringLiteral("图像超过2千万像素！处理图像的速度会比较慢。\n请使用“图像大小”功能将像素缩小到2千万以内。"));
 
   FrameServices& frame = services_.Frame();
   frame.BeginProgress(5);
   PauseRendering();
-  if (layers_.CreateBaseLayer(width_, height_) != 1) {
-    // Without a base layer there is no document to open.
+  const auto dropLayers = [&] {
     ResumeRendering();
     frame.EndProgress();
     layers_.ClearAllLayers();
     Reset();
+  };
+  if (layers_.CreateBaseLayer(width_, height_) != 1) {
+    // Without a base layer there is no document to open.
+    dropLayers();
     return 0;
   }
-  if (reader.CopyImportToLayer(layers_, frame) != 1) ShowMessage(QStringLiteral("这个图像文件不能被完整打开!"));
+  // JPEG and PNG files are decoded here, straight into the layer (a cut-off
+  // file says so on the way); one that turns out damaged does not open.
+  const int copied = reader.CopyImportToLayer(layers_, frame);
+  if (copied < 0) {
+    dropLayers();
+    ShowMessage(QStringLiteral("这个文件不能被打开!"));
+    services_.DocumentReady(nullptr);
+    return 0;
+  }
+  if (int64_t(width_) * int64_t(height_) > kLargeImagePixels)
+    ShowMessage(QStringLiteral("图像超过2千万像素！处理图像的速度会比较慢。\n请使用“图像大小”功能将像素缩小到2千万以内。"));
+  if (copied != 1) ShowMessage(QStringLiteral("这个图像文件不能被完整打开!"));
   services_.ReserveWorkBuffer(width_, height_);
   RecordFirstState(QStringLiteral("打开图像文件"));
   path_ = path;

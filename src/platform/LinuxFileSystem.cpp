@@ -102,12 +102,14 @@ class LinuxMappedFile final : public MappedFile {
     return 0;
   }
 
+  // Every reader of the scratch file is this process, through the one shared
+  // mapping (or views of the same file), and they all see the bytes as soon
+  // as they are stored; the file is discarded when the process ends. Making
+  // the disk catch up would only make the caller wait, so nothing is synced.
   int Flush(uint8_t* address, size_t length) override {
-    if (!address || length == 0) return 0;
-    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
-    const size_t span = length + (reinterpret_cast<uintptr_t>(address) - start);
-    return ::msync(reinterpret_cast<void*>(start), span, MS_SYNC) == 0 ? 0 : errno;
+    (void)address;
+    (void)length;
+    return 0;
   }
 
  private:

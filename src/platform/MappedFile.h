@@ -21,7 +21,9 @@ class MappedFile {
   // write access; nullptr on failure.
   virtual uint8_t* Map(uint64_t offset, size_t length) = 0;
   virtual void Unmap(uint8_t* address, size_t length) = 0;
-  // Writes the mapped bytes to disk. 0 or an errno value.
+  // Makes the mapped bytes visible to every other reader of the file. 0 or an
+  // errno value. (Views of a shared mapping need nothing: their bytes are the
+  // file's as soon as they are stored.)
   virtual int Flush(uint8_t* address, size_t length) = 0;
   // Copies length bytes into the file at offset without a mapping (fresh
   // pages are then filled once instead of being zeroed first). 0 or an errno

@@ -27,6 +27,9 @@ FileDynamicStore::~FileDynamicStore() { Reset(); }
 void FileDynamicStore::Reset() {
   UnmapHeader();
   const bool hadFile = file_ != nullptr;
+  // The file goes with everything in it: cut first, so that the system drops
+  // its pages instead of writing them to disk.
+  if (hadFile && !filePath_.isEmpty()) file_->Truncate(0);
   file_.reset();
   if (hadFile && !filePath_.isEmpty()) fileSystem_.Remove(filePath_);
   open_ = false;
@@ -100,17 +103,18 @@ int FileDynamicStore::Open(const QString& directory) {
     return 0;
   }
   open_ = true;
-  InitialiseTable();
+  // The file was just created empty and grown: its table reads as zero.
+  InitialiseTable(/*tableIsZero=*/true);
   return 1;
 }
 
-void FileDynamicStore::InitialiseTable() {
+void FileDynamicStore::InitialiseTable(bool tableIsZero) {
   SetFileSize(kDataStart);
   Set(kLargestFree, 0);
   Set(kNextNode, kFirstNode);
   Set(kTableSize, kNodeTableSize);
   for (uint32_t field : {kUsedHead, kUsedTail, kUsedCount, kFreeHead, kFreeTail, kFreeCount}) Set(field, 0);
-  FillRange(kNodeTableStart, kNodeTableSize, 0, false);
+  if (!tableIsZero) FillRange(kNodeTableStart, kNodeTableSize, 0, false);
   WriteGuards(kNodeTableStart, kNodeTableSize, true);
 }
 
@@ -327,7 +331,21 @@ void FileDynamicStore::ClearNode(BlockId id) {
 
 // ---- allocation ----------------------------------------------------------------
 
-BlockId FileDynamicStore::AllocBlock(uint64_t size) {
+BlockId FileDynamicStore::AllocBlock(uint64_t size) { return AllocBlock(size, nullptr); }
+
+BlockId FileDynamicStore::AllocZeroedBlock(uint64_t size) {
+  bool appended = false;
+  const BlockId id = AllocBlock(size, &appended);
+  // A block at the end of the file lies in space the file just grew by,
+  // which reads as zero; a reused extent keeps old bytes.
+  if (id != 0 && !appended && !FillBlock(id, 0, false)) {
+    FreeBlock(id);
+    return 0;
+  }
+  return id;
+}
+
+BlockId FileDynamicStore::AllocBlock(uint64_t size, bool* appended) {
   if (!open_) {
     ShowNotOpen();
     return 0;
@@ -356,6 +374,7 @@ BlockId FileDynamicStore::AllocBlock(uint64_t size) {
       return 0;
     }
     id = AppendUsedNode(*start, static_cast<uint32_t>(extent));
+    if (appended) *appended = true;
   } else {
     // Best fit: the smallest free extent that holds the block.
     BlockId fit = Get(kFreeHead);
@@ -463,7 +482,7 @@ void FileDynamicStore::Compact() {
   }
   if (end == 0) {
     ReduceFile(kDataStart);
-    InitialiseTable();
+    InitialiseTable(false);
   } else if (removed) {
     ReduceFile(static_cast<uint32_t>(end));
   }
@@ -475,7 +494,7 @@ void FileDynamicStore::Clear() {
     return;
   }
   ReduceFile(kDataStart);
-  InitialiseTable();
+  InitialiseTable(false);
 }
 
 void FileDynamicStore::ReduceFile(uint32_t newSize) {

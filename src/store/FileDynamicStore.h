@@ -50,6 +50,10 @@ class FileDynamicStore {
   // A block whose payload holds at least size bytes (size rounded up to 4); 0 on
   // failure or for size 0. The payload keeps whatever bytes the file had.
   BlockId AllocBlock(uint64_t size);
+  // AllocBlock with a payload of zero bytes. A block appended to the file
+  // needs no filling (the space the file grows by reads as zero), so only a
+  // reused extent is written.
+  BlockId AllocZeroedBlock(uint64_t size);
   int FreeBlock(BlockId id);
 
   BlockRange GetBlockRange(BlockId id) const;
@@ -109,9 +113,12 @@ class FileDynamicStore {
   void SetFileSize(uint32_t size);
   bool MapHeader();
   void UnmapHeader();
-  void InitialiseTable();
+  // tableIsZero: the node table already reads as zero and is not filled.
+  void InitialiseTable(bool tableIsZero);
   void Reset();
 
+  // appended, when given, tells whether the block was added at the end of the file.
+  BlockId AllocBlock(uint64_t size, bool* appended);
   bool HasNodeSlots(uint32_t count) const;
   BlockId TakeNodeSlot(uint32_t start, uint32_t size);
   BlockId AppendUsedNode(uint32_t start, uint32_t size);

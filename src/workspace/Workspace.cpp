@@ -31,9 +31,8 @@ BlockId Workspace::EnsureWorkBuffer(int width, int height) {
   if (workBuffer_ != 0) store_.FreeBlock(workBuffer_);
   workBuffer_ = 0;
   workCapacity_ = 0;
-  const BlockId block = store_.AllocBlock(pixels * kWorkBytesPerPixel);
+  const BlockId block = store_.AllocZeroedBlock(pixels * kWorkBytesPerPixel);
   if (block == 0) return 0;
-  store_.FillBlock(block, 0, true);
   workBuffer_ = block;
   if (firstWorkBuffer_ == 0) firstWorkBuffer_ = block;
   workCapacity_ = pixels;
@@ -53,9 +52,8 @@ BlockId Workspace::ReplaceWorkBuffer(uint64_t pixels, bool compactFirst, bool cl
   workBuffer_ = 0;
   firstWorkBuffer_ = 0;
   workCapacity_ = 0;
-  const BlockId block = pixels ? store_.AllocBlock(pixels * kWorkBytesPerPixel) : 0;
+  const BlockId block = pixels ? store_.AllocZeroedBlock(pixels * kWorkBytesPerPixel) : 0;
   if (block == 0) return 0;
-  store_.FillBlock(block, 0, true);
   workBuffer_ = block;
   firstWorkBuffer_ = block;
   workCapacity_ = pixels;

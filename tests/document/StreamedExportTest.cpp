@@ -109,21 +109,24 @@ TEST_F(StreamedExportTest, FilesMatchTheWholeBufferPath) {
 TEST_F(StreamedExportTest, PipelineRowsInAnyOrderAreTheFlattenedRows) {
   const std::vector<uint8_t> buffer = Flattened(1);
   const uint64_t stride = layer_buffer::Stride(kWidth, 24);
-  FlattenPipeline pipeline(document.Layers(), kWidth, kHeight, 16);
-  ASSERT_TRUE(pipeline.Ready());
-  // In order, then a restart from the top (a writer that tries again), a jump
-  // into the middle and the rows outside the canvas.
-  std::vector<int> order;
-  for (int y = 0; y < kHeight; ++y) order.push_back(y);
-  for (int y = 0; y < 40; ++y) order.push_back(y);
-  for (int y = 77; y < kHeight; ++y) order.push_back(y);
-  for (int y : order) {
-    const uint8_t* row = pipeline.Row(y);
-    ASSERT_NE(row, nullptr) << y;
-    ASSERT_EQ(std::memcmp(row, buffer.data() + stride * uint64_t(y), size_t(kWidth) * 3), 0) << y;
+  for (const bool bottomUp : {false, true}) {
+    SCOPED_TRACE(bottomUp ? "bottom up" : "top down");
+    FlattenPipeline pipeline(document.Layers(), kWidth, kHeight, 16, bottomUp);
+    ASSERT_TRUE(pipeline.Ready());
+    // In the pipeline's order, then a restart (a writer that tries again), a
+    // jump into the middle and the rows outside the canvas.
+    std::vector<int> order;
+    for (int i = 0; i < kHeight; ++i) order.push_back(bottomUp ? kHeight - 1 - i : i);
+    for (int i = 0; i < 40; ++i) order.push_back(order[size_t(i)]);
+    for (int i = 77; i < kHeight; ++i) order.push_back(order[size_t(i)]);
+    for (int y : order) {
+      const uint8_t* row = pipeline.Row(y);
+      ASSERT_NE(row, nullptr) << y;
+      ASSERT_EQ(std::memcmp(row, buffer.data() + stride * uint64_t(y), size_t(kWidth) * 3), 0) << y;
+    }
+    EXPECT_EQ(pipeline.Row(-1), nullptr);
+    EXPECT_EQ(pipeline.Row(kHeight), nullptr);
   }
-  EXPECT_EQ(pipeline.Row(-1), nullptr);
-  EXPECT_EQ(pipeline.Row(kHeight), nullptr);
 }
 
 TEST_F(StreamedExportTest, FailedStreamedSaveKeepsTheOldFile) {

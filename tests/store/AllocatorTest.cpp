@@ -177,5 +177,27 @@ TEST_F(StoreFixture, FillRangeCrossesChunksAndWindowsAlign) {
   EXPECT_EQ(store.CheckBlock(big), 1);
 }
 
+TEST_F(StoreFixture, ZeroedBlocksReadAsZeroWhetherAppendedOrReused) {
+  const auto allZero = [&](BlockId id) {
+    StoreView view = StoreView::WholeBlock(store, id);
+    return view && std::all_of(view.data(), view.data() + view.size(), [](uint8_t b) { return b == 0; });
+  };
+  // Appended at the end of the file: the space the file grew by.
+  const BlockId fresh = store.AllocZeroedBlock(70000);
+  ASSERT_NE(fresh, 0u);
+  EXPECT_TRUE(allZero(fresh));
+  // A reused extent had bytes in it, which go.
+  const BlockId keep = store.AllocBlock(100);
+  ASSERT_NE(keep, 0u);
+  ASSERT_EQ(store.FillBlock(fresh, 0xAB, false), 1);
+  ASSERT_EQ(store.FreeBlock(fresh), 1);
+  const BlockId reused = store.AllocZeroedBlock(50000);
+  ASSERT_NE(reused, 0u);
+  EXPECT_EQ(store.ReadNode(reused).start, D);
+  EXPECT_TRUE(allZero(reused));
+  EXPECT_EQ(store.CheckFile(), 1);
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
 }  // namespace
 }  // namespace lumaro::testing

@@ -1,5 +1,7 @@
 #pragma once
 // Pictures and files made by the tests themselves.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "document/raster/BmpFormat.h"
+#include "document/raster/CodecKit.h"
 #include "document/raster/RasterImage.h"
 
 namespace lumaro::testing {
@@ -54,6 +57,37 @@ inline TestPicture FewColours(int w, int h, int colours, bool bottomUp) {
       picture.Set(x, y, static_cast<uint8_t>(c * 37), static_cast<uint8_t>(c * 11 + 3), static_cast<uint8_t>(255 - c));
     }
   return picture;
+}
+
+// Busy colours that change from pixel to pixel, so that any row made from
+// the wrong neighbours differs.
+inline TestPicture Busy(int w, int h) {
+  TestPicture picture(w, h, false);
+  uint32_t state = 12345;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      state = state * 1103515245u + 12345u;
+      const uint8_t noise = static_cast<uint8_t>(state >> 24);
+      picture.Set(x, y, static_cast<uint8_t>(x * 7 + noise / 4), static_cast<uint8_t>(y * 5 + (noise & 63)),
+                  static_cast<uint8_t>((x ^ y) + noise / 8));
+    }
+  return picture;
+}
+
+inline std::vector<uint8_t> EncodeBusy(int w, int h, bool fullChroma) {
+  const TestPicture picture = Busy(w, h);
+  ImageRows rows;
+  rows.data = picture.bytes.data();
+  rows.width = w;
+  rows.height = h;
+  rows.stride = picture.stride;
+  rows.topDown = true;
+  EncodeOptions options;
+  options.jpegQuality = 90;
+  options.jpegFullChroma = fullChroma;
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(EncodeImage(rows, kCodecJpeg, options, bytes));
+  return bytes;
 }
 
 // Pixel (x, y from the top) of a decoded bottom-up image.

@@ -4,6 +4,7 @@
 
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecParts.h"
+#include "document/raster/OwnBmp.h"
 #include "platform/AtomicFile.h"
 
 namespace lumaro {
@@ -51,6 +52,8 @@ DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image, 
   return DecodeImage(*source, format, image, pixelCap);
 }
 
+bool VectorSink::Append(const void* data, size_t length) noexcept { return codec::AppendBytes(bytes_, data, length); }
+
 namespace {
 
 bool RowsFitFormat(const ImageRows& rows, int format) {
@@ -59,23 +62,6 @@ bool RowsFitFormat(const ImageRows& rows, int format) {
   if (rows.bitsPerPixel != wantBits || rows.stride < RowStride(rows.width, wantBits)) return false;
   return format != kCodecGif || rows.palette;
 }
-
-class VectorSink final : public ByteSink {
- public:
-  explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool Append(const void* data, size_t length) noexcept override {
-    try {
-      const auto* p = static_cast<const uint8_t*>(data);
-      bytes_.insert(bytes_.end(), p, p + length);
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-
- private:
-  std::vector<uint8_t>& bytes_;
-};
 
 // Bytes go to the temporary file as the writer makes them.
 class AtomicFileSink final : public ByteSink {
@@ -88,6 +74,21 @@ class AtomicFileSink final : public ByteSink {
   AtomicFileWriter& file_;
 };
 
+bool StreamsIntoSink(int format) {
+  return format == kCodecBmp || format == kCodecJpeg || format == kCodecPng || format == kCodecTiff;
+}
+
+// The streaming writers (the TIFF writer needs a sink that can seek).
+bool EncodeInto(const ImageRows& rows, int format, const EncodeOptions& options, ByteSink& sink) {
+  switch (format) {
+    case kCodecBmp: return WriteOwnBmp(rows, sink);
+    case kCodecJpeg: return codec::EncodeJpeg(rows, options, sink);
+    case kCodecPng: return codec::EncodePng(rows, sink);
+    case kCodecTiff: return codec::EncodeTiff(rows, options, sink);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
@@ -95,13 +96,9 @@ bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options
   if (!RowsFitFormat(rows, format)) return false;
   VectorSink sink(bytes);
   bool ok = false;
-  switch (format) {
-    case kCodecGif: ok = codec::EncodeGif(rows, bytes); break;
-    case kCodecJpeg: ok = codec::EncodeJpeg(rows, options, sink); break;
-    case kCodecPng: ok = codec::EncodePng(rows, sink); break;
-    case kCodecTiff: ok = codec::EncodeTiff(rows, options, bytes); break;
-    default: break;
-  }
+  if (format == kCodecGif) ok = codec::EncodeGif(rows, bytes);
+  else if (format == kCodecTiff) ok = codec::EncodeTiff(rows, options, bytes);
+  else ok = EncodeInto(rows, format, options, sink);
   if (!ok) bytes.clear();
   return ok;
 }
@@ -109,16 +106,14 @@ bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options
 bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
                    WriteFailure* failure) {
   if (failure) *failure = WriteFailure::None;
-  if (format == kCodecJpeg || format == kCodecPng || format == kCodecTiff) {
+  if (StreamsIntoSink(format)) {
     // Streamed: the encoded file is never held in memory as a whole.
     if (!RowsFitFormat(rows, format)) return false;
     AtomicFileWriter file(path);
     bool ok = file.Open();
     if (ok) {
       AtomicFileSink sink(file);
-      if (format == kCodecJpeg) ok = codec::EncodeJpeg(rows, options, sink);
-      else if (format == kCodecPng) ok = codec::EncodePng(rows, sink);
-      else ok = codec::EncodeTiff(rows, options, sink);
+      ok = EncodeInto(rows, format, options, sink);
       if (ok) ok = file.Commit();
       else file.Cancel();
     }

@@ -46,6 +46,16 @@ class ByteSink {
   virtual bool Seek(uint64_t /*position*/) noexcept { return false; }
 };
 
+// Bytes gathered in a vector (false when memory is short).
+class VectorSink final : public ByteSink {
+ public:
+  explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool Append(const void* data, size_t length) noexcept override;
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
 // The format identifier for a file extension (without the dot, any case):
 // bmp 1, gif 2, jpg/jpeg/jpe 3, png 4, tif/tiff 6; 0 for anything else.
 int FormatFromExtension(const QString& extension);
@@ -63,8 +73,8 @@ DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterIma
 DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
                            int64_t pixelCap = kMaxImagePixels);
 
-// Encodes rows as JPEG, PNG, TIFF (24-bit rows) or GIF (8-bit rows with a
-// palette) into bytes. False when the format cannot hold the image or the
+// Encodes rows as BMP, JPEG, PNG, TIFF (24-bit rows) or GIF (8-bit rows with
+// a palette) into bytes. False when the format cannot hold the image or the
 // library fails.
 bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 

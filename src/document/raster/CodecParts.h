@@ -2,10 +2,12 @@
 // The codecs behind CodecKit, one file each.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
+#include "document/raster/LayerRowSink.h"
 
 namespace lumaro::codec {
 
@@ -20,6 +22,32 @@ DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pi
 // by the picture's size and kind, 0 keeps one decompressor. The rows are the
 // same either way.
 DecodeResult DecodeJpeg(const ByteSource& source, RasterImage& image, int64_t pixelCap, int splitRow);
+
+// A file whose header is read and whose decoding has begun: the size of its
+// picture is known and its rows go straight into a sink, so that the picture
+// is never held whole. The rows are the same as the whole-picture decoder's.
+class StreamedRows {
+ public:
+  virtual ~StreamedRows() = default;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Decodes every row into sink, once. incomplete tells whether the coded
+  // data ended early and the reader made the missing rows.
+  virtual DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) = 0;
+
+ protected:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// Ok with rows set, or TooLarge or Failed as DecodeJpeg would refuse the
+// file from its header. A large picture is decoded by two threads, each
+// handing over bands of its own. The file must outlive the rows.
+DecodeResult OpenJpegRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows);
+// The same for PNG, except that an interlaced file comes back Ok without
+// rows: its rows come in several passes and it is decoded whole.
+DecodeResult OpenPngRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows);
+
 DecodeResult DecodePng(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <jpeglib.h>
@@ -14,6 +15,7 @@
 
 #include "document/raster/CodecParts.h"
 #include "document/raster/JpegOutline.h"
+#include "document/raster/LayerRowSink.h"
 #include "platform/SystemCalls.h"
 
 namespace lumaro::codec {
@@ -144,29 +146,43 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
   return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-// Rows [first, end) of the picture (counted from the top) into the image,
+// Where the rows a decompressor makes go: into a whole picture, or a band at
+// a time as layer rows into a sink.
+struct RowOutput {
+  RasterImage* image = nullptr;
+  LayerRowSink* sink = nullptr;
+};
+
+// Rows [first, end) of the picture (counted from the top) into the output,
 // skipping the rows above first; may longjmp out. Without keep the rows are
-// made and thrown away: the image is not touched.
-DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int first, int end, bool keep) {
+// made and thrown away: the output is not touched.
+DecodeResult ReadRows(jpeg_decompress_struct& cinfo, const RowOutput& output, int first, int end, bool keep) {
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const bool cmyk = IsCmyk(cinfo);
+  const j_common_ptr common = reinterpret_cast<j_common_ptr>(&cinfo);
   JSAMPARRAY cmykRow = nullptr;
-  if (cmyk) {
-    cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                         static_cast<JDIMENSION>(width) * 4, 1);
-  }
-  JSAMPARRAY dropped = nullptr;
-  if (!keep) {
-    dropped = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                         static_cast<JDIMENSION>(width) * 3, 1);
+  if (cmyk) cmykRow = (*cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 4, 1);
+  // A row of its own for rows that go nowhere or into a band.
+  LayerRowSink* sink = keep ? output.sink : nullptr;
+  JSAMPARRAY spare = nullptr;
+  if (!keep || sink) spare = (*cinfo.mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 3, 1);
+  LayerBandFiller bands;
+  if (sink) {
+    bands.sink = sink;
+    bands.width = width;
+    bands.height = height;
+    bands.bandRows = LayerBandRows(width);
+    bands.band = static_cast<uint8_t*>(
+        (*cinfo.mem->alloc_large)(common, JPOOL_IMAGE, static_cast<size_t>(width) * 4 * bands.bandRows));
   }
   while (static_cast<int>(cinfo.output_scanline) < first) {
     const JDIMENSION want = static_cast<JDIMENSION>(first) - cinfo.output_scanline;
     if (jpeg_skip_scanlines(&cinfo, want) == 0) return DecodeResult::Failed;
   }
   while (static_cast<int>(cinfo.output_scanline) < end) {
-    uint8_t* target = keep ? image.Row(height - 1 - static_cast<int>(cinfo.output_scanline)) : dropped[0];
+    const int y = static_cast<int>(cinfo.output_scanline);
+    uint8_t* target = spare ? spare[0] : output.image->Row(height - 1 - y);
     if (cmyk) {
       if (jpeg_read_scanlines(&cinfo, cmykRow, 1) != 1) return DecodeResult::Failed;
       CmykRowToBgr(cmykRow[0], target, width, cinfo.saw_Adobe_marker);
@@ -174,6 +190,7 @@ DecodeResult ReadRows(jpeg_decompress_struct& cinfo, RasterImage& image, int fir
       JSAMPROW row = target;
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return DecodeResult::Failed;
     }
+    if (sink && !bands.Add(y, target, y + 1 == end)) return DecodeResult::Failed;
   }
   return DecodeResult::Ok;
 }
@@ -267,9 +284,9 @@ bool MissedData(const Decompressor& d) {
   return d.err.dataRanOut || (d.err.endMissing && d.manyScans);
 }
 
-DecodeResult Read(Decompressor& d, RasterImage& image, int first, int end, bool keep = true) {
+DecodeResult Read(Decompressor& d, const RowOutput& output, int first, int end, bool keep = true) {
   if (setjmp(d.err.jump)) return DecodeResult::Failed;
-  return ReadRows(d.cinfo, image, first, end, keep);
+  return ReadRows(d.cinfo, output, first, end, keep);
 }
 
 void End(Decompressor& d) {
@@ -278,12 +295,14 @@ void End(Decompressor& d) {
   d.created = false;
 }
 
-// The helper's part: rows [keepFrom, height) into the image.
+// The helper's part: rows [keepFrom, height) into the output.
 struct HelperJob {
   const ByteSource* file = nullptr;
   JpegOutline outline;
   int64_t pixelCap = 0;
-  RasterImage* image = nullptr;
+  RowOutput output;
+  int width = 0;
+  int height = 0;
   int startAt = 0;   // the first row decoded (rows above it are skipped)
   int keepFrom = 0;  // the first row kept
   DecodeResult result = DecodeResult::Failed;
@@ -296,16 +315,13 @@ void RunHelper(HelperJob& job) {
   Decompressor& d = *helper;
   job.result = Begin(d, job.outline, job.pixelCap);
   if (job.result == DecodeResult::Ok) {
-    const int height = job.image->height;
-    if (static_cast<int>(d.cinfo.output_width) != job.image->width ||
-        static_cast<int>(d.cinfo.output_height) != height) {
+    if (static_cast<int>(d.cinfo.output_width) != job.width || static_cast<int>(d.cinfo.output_height) != job.height) {
       job.result = DecodeResult::Failed;
     } else {
       // The rows above the first kept one are the caller's: they are made
-      // here only to be thrown away, never written into the image.
-      RasterImage& image = *job.image;
-      job.result = Read(d, image, job.startAt, job.keepFrom, false);
-      if (job.result == DecodeResult::Ok) job.result = Read(d, image, job.keepFrom, height);
+      // here only to be thrown away, never handed to the output.
+      job.result = Read(d, job.output, job.startAt, job.keepFrom, false);
+      if (job.result == DecodeResult::Ok) job.result = Read(d, job.output, job.keepFrom, job.height);
     }
   }
   job.missedData = MissedData(d);
@@ -382,22 +398,14 @@ void EncodeBody(jpeg_compress_struct& cinfo, const ImageRows& rows, const Encode
 
 }  // namespace
 
-DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
-  const JpegOutline outline = OutlineJpeg(file);
-  const std::unique_ptr<Decompressor> main = MakeDecompressor(file);
-  if (!main) return DecodeResult::Failed;
-  Decompressor& d = *main;
-  DecodeResult result = Begin(d, outline, pixelCap);
-  if (result == DecodeResult::Ok) {
-    const int width = static_cast<int>(d.cinfo.output_width);
-    const int height = static_cast<int>(d.cinfo.output_height);
-    if (!image.Allocate(width, height, 24, pixelCap)) result = DecodeResult::Failed;
-  }
-  if (result != DecodeResult::Ok) {
-    End(d);
-    return result;
-  }
-  const int height = image.height;
+namespace {
+
+// Every row of a started decompressor into the output, by one decompressor
+// or, for a large picture, by it and a helper's; ends the decompressor.
+// missedData tells whether rows lacked coded data.
+DecodeResult ReadPicture(Decompressor& d, const ByteSource& file, const JpegOutline& outline, int64_t pixelCap,
+                         const RowOutput& output, int splitRow, bool& missedData) {
+  const int height = static_cast<int>(d.cinfo.output_height);
   HelperJob job;
   std::thread helper;
   const int split = SplitRow(d.cinfo, splitRow);
@@ -406,7 +414,9 @@ DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixe
     job.file = &file;
     job.outline = outline;
     job.pixelCap = pixelCap;
-    job.image = &image;
+    job.output = output;
+    job.width = static_cast<int>(d.cinfo.output_width);
+    job.height = height;
     job.startAt = split - kSplitMarginGroups * group;
     job.keepFrom = split;
     try {
@@ -415,17 +425,83 @@ DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixe
       // No second thread: one decompressor does it all.
     }
   }
-  result = Read(d, image, 0, helper.joinable() ? split : height);
-  bool missedData = MissedData(d);
+  DecodeResult result = Read(d, output, 0, helper.joinable() ? split : height);
+  missedData = MissedData(d);
   if (helper.joinable()) {
     helper.join();
     if (result == DecodeResult::Ok) result = job.result;
     missedData = missedData || job.missedData;
   }
   End(d);
+  return result;
+}
+
+// A file with its header read and its decompressor started, until every
+// row went to an output.
+class JpegRows final : public StreamedRows {
+ public:
+  JpegRows(const ByteSource& file, int64_t pixelCap) : file_(file), pixelCap_(pixelCap) {}
+  ~JpegRows() override {
+    if (decompressor_) End(*decompressor_);
+  }
+
+  DecodeResult Open() {
+    outline_ = OutlineJpeg(file_);
+    decompressor_ = MakeDecompressor(file_);
+    if (!decompressor_) return DecodeResult::Failed;
+    const DecodeResult result = Begin(*decompressor_, outline_, pixelCap_);
+    width_ = static_cast<int>(decompressor_->cinfo.output_width);
+    height_ = static_cast<int>(decompressor_->cinfo.output_height);
+    return result;
+  }
+
+  DecodeResult Read(const RowOutput& output, int splitRow, bool& missedData) {
+    missedData = false;
+    if (!decompressor_ || !decompressor_->created) return DecodeResult::Failed;
+    return ReadPicture(*decompressor_, file_, outline_, pixelCap_, output, splitRow, missedData);
+  }
+
+  DecodeResult ReadInto(LayerRowSink& sink, bool& incomplete) override {
+    RowOutput output;
+    output.sink = &sink;
+    return Read(output, -1, incomplete);
+  }
+
+ private:
+  const ByteSource& file_;
+  int64_t pixelCap_;
+  JpegOutline outline_;
+  std::unique_ptr<Decompressor> decompressor_;
+};
+
+}  // namespace
+
+DecodeResult DecodeJpeg(const ByteSource& file, RasterImage& image, int64_t pixelCap, int splitRow) {
+  JpegRows rows(file, pixelCap);
+  DecodeResult result = rows.Open();
+  if (result != DecodeResult::Ok) return result;
+  if (!image.Allocate(rows.Width(), rows.Height(), 24, pixelCap)) return DecodeResult::Failed;
+  RowOutput output;
+  output.image = &image;
+  bool missedData = false;
+  result = rows.Read(output, splitRow, missedData);
   // A picture whose coded data ends early is kept with what could be made
   // (the library fills the rest) and marked incomplete.
   if (result == DecodeResult::Ok) image.incomplete = missedData;
+  return result;
+}
+
+DecodeResult OpenJpegRows(const ByteSource& file, int64_t pixelCap, std::unique_ptr<StreamedRows>& rows) {
+  rows.reset();
+  std::unique_ptr<JpegRows> opened;
+  DecodeResult result = DecodeResult::Failed;
+  try {
+    opened = std::make_unique<JpegRows>(file, pixelCap);
+    result = opened->Open();
+  } catch (const std::bad_alloc&) {
+    return DecodeResult::Failed;
+  }
+  if (result == DecodeResult::Ok) rows = std::move(opened);
   return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/raster/BmpFormat.h"
 #include "document/raster/ByteSource.h"
+#include "document/raster/CodecKit.h"
 
 namespace lumaro {
 
@@ -58,23 +59,19 @@ DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, in
   return ReadOwnBmp(MemorySource(data, size), image, pixelCap);
 }
 
-bool EncodeOwnBmp(const uint8_t* rows, int width, int height, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  if (!rows || width <= 0 || height <= 0) return false;
+bool WriteOwnBmp(const ImageRows& rows, ByteSink& out) {
+  const int width = rows.width;
+  const int height = rows.height;
+  if (!rows.HasRows() || rows.bitsPerPixel != 24 || width <= 0 || height <= 0) return false;
   const uint64_t stride = static_cast<uint64_t>(RowStride(width, 24));
   const uint64_t imageSize = stride * static_cast<uint64_t>(height);
   if (imageSize + kBmpHeadersSize > std::numeric_limits<uint32_t>::max()) return false;
-  try {
-    bytes.resize(static_cast<size_t>(imageSize + kBmpHeadersSize));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  uint8_t* p = bytes.data();
-  WriteLe16(p, kBmpMagic);
-  WriteLe32(p + 2, static_cast<uint32_t>(imageSize + kBmpHeadersSize));
-  WriteLe32(p + 6, 0);
-  WriteLe32(p + 10, kBmpHeadersSize);
-  uint8_t* info = p + kBmpFileHeaderSize;
+  uint8_t head[kBmpHeadersSize] = {};
+  WriteLe16(head, kBmpMagic);
+  WriteLe32(head + 2, static_cast<uint32_t>(imageSize + kBmpHeadersSize));
+  WriteLe32(head + 6, 0);
+  WriteLe32(head + 10, kBmpHeadersSize);
+  uint8_t* info = head + kBmpFileHeaderSize;
   WriteLe32(info, kBmpInfoHeaderSize);
   WriteLe32(info + 4, static_cast<uint32_t>(width));
   WriteLe32(info + 8, static_cast<uint32_t>(height));
@@ -82,8 +79,31 @@ bool EncodeOwnBmp(const uint8_t* rows, int width, int height, std::vector<uint8_
   WriteLe16(info + 14, 24);
   WriteLe32(info + 16, 0);
   WriteLe32(info + 20, static_cast<uint32_t>(imageSize));
-  std::memcpy(p + kBmpHeadersSize, rows, static_cast<size_t>(imageSize));
+  if (!out.Append(head, sizeof head)) return false;
+  // Rows go out bottom-up, each padded with zeros to its 4-byte stride.
+  const size_t pixelBytes = static_cast<size_t>(width) * 3;
+  const uint8_t padding[3] = {0, 0, 0};
+  const size_t padBytes = static_cast<size_t>(stride) - pixelBytes;
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* row = rows.RowFromTop(y);
+    if (!row || !out.Append(row, pixelBytes)) return false;
+    if (padBytes > 0 && !out.Append(padding, padBytes)) return false;
+  }
   return true;
+}
+
+bool EncodeOwnBmp(const uint8_t* rows, int width, int height, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!rows || width <= 0 || height <= 0) return false;
+  ImageRows bottomUp;
+  bottomUp.data = rows;
+  bottomUp.width = width;
+  bottomUp.height = height;
+  bottomUp.stride = RowStride(width, 24);
+  VectorSink sink(bytes);
+  if (WriteOwnBmp(bottomUp, sink)) return true;
+  bytes.clear();
+  return false;
 }
 
 }  // namespace lumaro

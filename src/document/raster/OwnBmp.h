@@ -9,6 +9,7 @@
 
 namespace lumaro {
 
+class ByteSink;
 class ByteSource;
 
 // Reads a file that IsPlainBmp accepts, row by row. Rows the file does not
@@ -17,6 +18,12 @@ class ByteSource;
 // row is refused: nothing of the picture is in it.
 DecodeResult ReadOwnBmp(const ByteSource& file, RasterImage& image, int64_t pixelCap = kMaxImagePixels);
 DecodeResult ReadOwnBmp(const uint8_t* data, size_t size, RasterImage& image, int64_t pixelCap = kMaxImagePixels);
+
+// Writes a 24-bit BMP file of the rows (24-bit, either order) into out as
+// it goes, asking for the rows bottom to top: the file is never held whole.
+// False when the file would exceed the 32-bit sizes of its header, a row is
+// missing or out fails.
+bool WriteOwnBmp(const ImageRows& rows, ByteSink& out);
 
 // A 24-bit BMP file of bottom-up rows (stride RowStride(width, 24)). False when
 // the file would exceed the 32-bit sizes of its header.

@@ -5,7 +5,6 @@
 
 #include "document/raster/CodecKit.h"
 #include "document/raster/OctreePalette.h"
-#include "document/raster/OwnBmp.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessagePrompt.h"
 
@@ -71,8 +70,11 @@ int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int
 }  // namespace
 
 bool ExportStreamsRows(int formatCode) {
-  return formatCode == kExportJpeg || formatCode == kExportTiff || formatCode == kExportPng;
+  return formatCode == kExportBmp || formatCode == kExportJpeg || formatCode == kExportTiff ||
+         formatCode == kExportPng;
 }
+
+bool ExportAsksRowsBottomUp(int formatCode) { return formatCode == kExportBmp; }
 
 int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
                      int tiffCompression, WriteFailure* failure) {
@@ -82,19 +84,12 @@ int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode,
     case kExportJpeg: return ExportJpeg(path, rows, qualityIndex, failure);
     case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression, failure);
     case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}, failure) ? 1 : 0;
+    case kExportBmp: return SaveImageFile(path, rows, kCodecBmp, EncodeOptions{}, failure) ? 1 : 0;
     default: break;
   }
-  // The BMP writer and the GIF palette builder work on the whole buffer.
-  if (!rows.data || rows.topDown != !ExportRowsBottomUp(formatCode, qualityIndex)) return 0;
-  switch (formatCode) {
-    case kExportBmp: {
-      std::vector<uint8_t> bytes;
-      if (!EncodeOwnBmp(rows.data, rows.width, rows.height, bytes)) return 0;
-      return WriteFileAtomically(path, bytes.data(), bytes.size(), failure) ? 1 : 0;
-    }
-    case kExportGif: return ExportGif(path, rows, failure);
-    default: return 0;
-  }
+  // The GIF palette builder works on the whole buffer.
+  if (formatCode != kExportGif || !rows.data || rows.topDown != !ExportRowsBottomUp(formatCode, qualityIndex)) return 0;
+  return ExportGif(path, rows, failure);
 }
 
 int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,

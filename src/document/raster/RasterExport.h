@@ -33,8 +33,12 @@ int ExportRaster(const QString& path, const uint8_t* buffer, int width, int heig
 namespace lumaro {
 
 // True for the formats whose writers can take rows made on request
-// (ImageRows::source) instead of a whole flattened buffer: JPEG, TIFF, PNG.
+// (ImageRows::source) instead of a whole flattened buffer: BMP, JPEG, TIFF,
+// PNG.
 bool ExportStreamsRows(int formatCode);
+// True when the writer asks for the rows bottom to top (BMP); the other
+// writers ask top to bottom.
+bool ExportAsksRowsBottomUp(int formatCode);
 
 // ExportRaster for 24-bit rows given as ImageRows (a buffer in either order,
 // or rows made on request for the formats ExportStreamsRows names). The file

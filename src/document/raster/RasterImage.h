@@ -91,7 +91,8 @@ struct ImageRows {
   const uint8_t* palette = nullptr;  // 8-bit only: 256 entries blue, green, red, 0
   // Rows made on request instead of a whole buffer (data stays null): the
   // pointer returned for row y, counted from the top, stays valid until the
-  // next call. Writers ask for the rows top to bottom.
+  // next call. Writers ask for the rows top to bottom (the BMP writer bottom
+  // to top).
   std::function<const uint8_t*(int)> source;
 
   bool HasRows() const { return data != nullptr || static_cast<bool>(source); }

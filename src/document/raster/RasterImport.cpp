@@ -5,6 +5,7 @@
 #include "document/raster/BmpFormat.h"
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
+#include "document/raster/CodecParts.h"
 #include "document/raster/OwnBmp.h"
 #include "platform/MessagePrompt.h"
 
@@ -31,9 +32,11 @@ int ClassifyByExtension(const QString& path) {
 
 }  // namespace
 
+RasterImport::RasterImport() = default;
+RasterImport::~RasterImport() = default;
+
 int RasterImport::Fail() {
-  image_.Clear();
-  result_ = 0;
+  Release();
   return 0;
 }
 
@@ -41,13 +44,16 @@ uint64_t LargestRasterFile(int64_t pixelCap) {
   return static_cast<uint64_t>(pixelCap) * 10 + (uint64_t{64} << 20);
 }
 
-int RasterImport::ImportRaster(const QString& path) {
-  image_.Clear();
-  result_ = 0;
+int RasterImport::ImportRaster(const QString& path) { return Import(path, false); }
+
+int RasterImport::OpenRaster(const QString& path) { return Import(path, true); }
+
+int RasterImport::Import(const QString& path, bool deferRows) {
+  Release();
   tooLarge_ = false;
   // The file is read where it lies, as the reader needs its bytes; one too
   // short or too long for any picture is refused from its size alone.
-  const std::unique_ptr<FileSource> file = FileSource::Open(path);
+  std::unique_ptr<FileSource> file = FileSource::Open(path);
   if (!file || file->Size() < kMinFileSize || file->Size() > LargestRasterFile(pixelCap_)) return Fail();
   uint8_t head[kBmpHeadersSize];
   if (file->Read(0, head, sizeof head) != sizeof head) return Fail();
@@ -61,11 +67,15 @@ int RasterImport::ImportRaster(const QString& path) {
     if (IsPlainBmp(headers)) decoded = ReadOwnBmp(*file, image_, pixelCap_);
     else decoded = DecodeImage(*file, kCodecBmp, image_, pixelCap_);
   } else if (head[0] == 0xFF && head[1] == 0xD8) {
-    decoded = DecodeImage(*file, kCodecJpeg, image_, pixelCap_);
+    if (deferRows) decoded = codec::OpenJpegRows(*file, pixelCap_, pending_);
+    else decoded = DecodeImage(*file, kCodecJpeg, image_, pixelCap_);
   } else {
     const int format = ClassifyByExtension(path);
     if (format == kCodecUnknown) return Fail();
-    decoded = DecodeImage(*file, format, image_, pixelCap_);
+    const bool streamPng = deferRows && format == kCodecPng;
+    if (streamPng) decoded = codec::OpenPngRows(*file, pixelCap_, pending_);
+    // Other formats, and interlaced PNG files (Ok without rows), are decoded whole.
+    if (!streamPng || (decoded == DecodeResult::Ok && !pending_)) decoded = DecodeImage(*file, format, image_, pixelCap_);
   }
   // A file that could not be read to the end is refused, whatever was decoded.
   if (file->Failed()) return Fail();
@@ -75,9 +85,29 @@ int RasterImport::ImportRaster(const QString& path) {
     ShowMessage(ImageTooLargeMessage());
     return Fail();
   }
-  if (decoded != DecodeResult::Ok || image_.Empty()) return Fail();
-  if (image_.incomplete) ShowMessage(IncompleteFileMessage());
+  if (decoded != DecodeResult::Ok) return Fail();
+  if (pending_) {
+    width_ = pending_->Width();
+    height_ = pending_->Height();
+    file_ = std::move(file);
+  } else {
+    if (image_.Empty()) return Fail();
+    if (image_.incomplete) ShowMessage(IncompleteFileMessage());
+    width_ = image_.width;
+    height_ = image_.height;
+  }
   result_ = 1;
+  return 1;
+}
+
+int RasterImport::StreamRows(LayerRowSink& sink) {
+  if (!pending_ || !file_) return 0;
+  bool incomplete = false;
+  const DecodeResult decoded = pending_->ReadInto(sink, incomplete);
+  const bool readFailed = file_->Failed();
+  Release();
+  if (decoded != DecodeResult::Ok || readFailed) return 0;
+  if (incomplete) ShowMessage(IncompleteFileMessage());
   return 1;
 }
 
@@ -93,6 +123,10 @@ void RasterImport::ForEachRow(const std::function<void(int, const uint8_t*)>& vi
 
 void RasterImport::Release() {
   image_.Clear();
+  pending_.reset();  // before the file it reads
+  file_.reset();
+  width_ = 0;
+  height_ = 0;
   result_ = 0;
 }
 

@@ -174,6 +174,41 @@ bool StripsCanHoldPicture(TIFF* tif, uint64_t fileSize, uint32_t height) {
   return present >= least;
 }
 
+// 16-bit grey samples (any extra samples after them) rounded to 8 bits as
+// every other 16-bit sample: (v * 255 + 32767) / 65535. Takes the place of
+// the library's own routine, which keeps only the high byte. fromskew and
+// toskew count pixels.
+void PutGrey16(TIFFRGBAImage* img, uint32_t* cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+               int32_t toskew, unsigned char* pp) {
+  const size_t pixelBytes = 2 * static_cast<size_t>(img->samplesperpixel);
+  const bool whiteIsZero = img->photometric == PHOTOMETRIC_MINISWHITE;
+  for (; h > 0; --h) {
+    for (uint32_t i = 0; i < w; ++i) {
+      uint16_t v = 0;
+      std::memcpy(&v, pp, 2);
+      pp += pixelBytes;
+      uint32_t grey = (uint32_t{v} * 255 + 32767) / 65535;
+      if (whiteIsZero) grey = 255 - grey;
+      *cp++ = grey | (grey << 8) | (grey << 16) | 0xFF000000u;
+    }
+    cp += toskew;
+    pp += static_cast<ptrdiff_t>(fromskew) * static_cast<ptrdiff_t>(pixelBytes);
+  }
+}
+
+// The whole picture as packed pixels, rows bottom-up.
+bool ReadPacked(TIFF* tif, uint32_t width, uint32_t height, uint32_t* raster) {
+  TIFFRGBAImage img;
+  char message[1024];
+  if (TIFFRGBAImageBegin(&img, tif, 0, message) != 1) return false;
+  img.req_orientation = ORIENTATION_BOTLEFT;
+  const bool grey = img.photometric == PHOTOMETRIC_MINISBLACK || img.photometric == PHOTOMETRIC_MINISWHITE;
+  if (img.isContig && grey && img.bitspersample == 16) img.put.contig = PutGrey16;
+  const bool ok = TIFFRGBAImageGet(&img, raster, width, height) == 1;
+  TIFFRGBAImageEnd(&img);
+  return ok;
+}
+
 }  // namespace
 
 DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pixelCap) {
@@ -200,7 +235,7 @@ DecodeResult DecodeTiff(const ByteSource& source, RasterImage& image, int64_t pi
         raster.clear();
       }
       // Rows come bottom-up, as the image keeps them; alpha is dropped.
-      if (!raster.empty() && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 0) == 1) {
+      if (!raster.empty() && ReadPacked(tif, width, height, raster.data())) {
         for (uint32_t y = 0; y < height; ++y) {
           const uint32_t* source = raster.data() + static_cast<size_t>(y) * width;
           uint8_t* target = image.Row(static_cast<int>(y));

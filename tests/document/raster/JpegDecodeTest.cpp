@@ -17,36 +17,9 @@
 namespace lumaro {
 namespace {
 
-// Busy colours that change from pixel to pixel, so that any row made from
-// the wrong neighbours differs.
-testing::TestPicture Busy(int w, int h) {
-  testing::TestPicture picture(w, h, false);
-  uint32_t state = 12345;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      state = state * 1103515245u + 12345u;
-      const uint8_t noise = static_cast<uint8_t>(state >> 24);
-      picture.Set(x, y, static_cast<uint8_t>(x * 7 + noise / 4), static_cast<uint8_t>(y * 5 + (noise & 63)),
-                  static_cast<uint8_t>((x ^ y) + noise / 8));
-    }
-  return picture;
-}
+using testing::Busy;
+using testing::EncodeBusy;
 
-std::vector<uint8_t> EncodeBusy(int w, int h, bool fullChroma) {
-  const testing::TestPicture picture = Busy(w, h);
-  ImageRows rows;
-  rows.data = picture.bytes.data();
-  rows.width = w;
-  rows.height = h;
-  rows.stride = picture.stride;
-  rows.topDown = true;
-  EncodeOptions options;
-  options.jpegQuality = 90;
-  options.jpegFullChroma = fullChroma;
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(EncodeImage(rows, kCodecJpeg, options, bytes));
-  return bytes;
-}
 
 // Coding choices the editor's own writer never makes but other programs do.
 struct Coding {

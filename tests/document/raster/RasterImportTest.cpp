@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <tiffio.h>
 
 #include "RasterTestImages.h"
 #include "ScriptedPrompt.h"
@@ -218,6 +219,64 @@ TEST_F(RasterImportTest, GreyAndPaletteImagesBecome24Bit) {
       EXPECT_EQ(p[0], 252);
       EXPECT_EQ(p[2], 250);
     }
+  }
+}
+
+// Every 16-bit value once: (x, y) holds y * 256 + x in red, its complement in
+// green and a scrambled copy in blue.
+uint16_t Sample16(int x, int y, int channel) {
+  const int v = y * 256 + x;
+  return static_cast<uint16_t>(channel == 0 ? v : channel == 1 ? 65535 - v : v ^ 0x5a5a);
+}
+
+bool WriteTiff16(const QString& path, int channels) {
+  TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!tif) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 256);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 256);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+  std::vector<uint16_t> row(256 * channels);
+  bool ok = true;
+  for (int y = 0; y < 256 && ok; ++y) {
+    for (int x = 0; x < 256; ++x)
+      for (int c = 0; c < channels; ++c) row[x * channels + c] = Sample16(x, y, c);
+    ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+  }
+  TIFFClose(tif);
+  return ok;
+}
+
+TEST_F(RasterImportTest, SixteenBitSamplesAreRoundedToEightBits) {
+  QImage grey(256, 256, QImage::Format_Grayscale16);
+  QImage colour(256, 256, QImage::Format_RGBX64);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      reinterpret_cast<uint16_t*>(grey.scanLine(y))[x] = Sample16(x, y, 0);
+      colour.setPixelColor(x, y, QColor::fromRgba64(Sample16(x, y, 0), Sample16(x, y, 1), Sample16(x, y, 2)));
+    }
+  ASSERT_TRUE(grey.save(Path("grey16.png"), "PNG"));
+  ASSERT_TRUE(colour.save(Path("rgb16.png"), "PNG"));
+  ASSERT_TRUE(WriteTiff16(Path("grey16.tif"), 1));
+  ASSERT_TRUE(WriteTiff16(Path("rgb16.tif"), 3));
+  const auto rounded = [](int v) { return (v * 255 + 32767) / 65535; };
+  for (const char* name : {"grey16.png", "rgb16.png", "grey16.tif", "rgb16.tif"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(import_.ImportRaster(Path(name)), 1);
+    const bool isGrey = QString::fromUtf8(name).startsWith(QLatin1String("grey"));
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const uint8_t* p = ImagePixel(import_.Image(), x, y);
+        const int red = rounded(Sample16(x, y, 0));
+        const int green = isGrey ? red : rounded(Sample16(x, y, 1));
+        const int blue = isGrey ? red : rounded(Sample16(x, y, 2));
+        if (p[2] != red || p[1] != green || p[0] != blue) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
