@@ -70,6 +70,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendDocumentSteps(steps);
     AppendToolSteps(steps);
     AppendLayerSteps(steps);
+    AppendSelectionToolSteps(steps);
     return steps;
   }();
   return table;
@@ -159,7 +160,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       }
       step.args << arguments[i++];
     }
-    while (step.args.size() < spec->maxArgs && i < arguments.size() && IntArg(arguments[i])) step.args << arguments[i++];
+    while (step.args.size() < spec->maxArgs && i < arguments.size() && (IntArg(arguments[i]) || ParsePoint(arguments[i])))
+      step.args << arguments[i++];
     while (i < arguments.size() && arguments[i].startsWith(QLatin1String("--"))) {
       const QString option = arguments[i++];
       if (spec->flags.contains(option)) {
