@@ -63,6 +63,36 @@ QString PointsCheck(const CliStep& step) {
   return ModeCheck(step);
 }
 
+// A click at each corner of the polygon lasso, then a double-click on the
+// last, unless a click on the first corner has closed it.
+void ClickCorners(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& corners) {
+  for (size_t i = 0; i < corners.size(); ++i) {
+    if (i > 0 && !host.IsBusy()) return;
+    host.OnToolMouseDown(Input(view, corners[i], true));
+    host.OnToolMouseUp(Input(view, corners[i], false));
+  }
+  if (!host.IsBusy()) return;
+  host.OnToolDoubleClick(Input(view, corners.back(), true));
+  host.OnToolMouseUp(Input(view, corners.back(), false));
+}
+
+using PointsGesture = void (*)(ToolHost&, const CanvasViewGeometry&, const std::vector<PixelPoint>&);
+
+CliStepSpec PointsStep(const char* verb, const char* help, int minArgs, int tool, PointsGesture gesture) {
+  return {.verb = verb,
+          .synopsis = "X,Y X,Y ... [--mode new|add|subtract|intersect]",
+          .help = help,
+          .minArgs = minArgs,
+          .maxArgs = kMaxPoints,
+          .valueOptions = {"--mode"},
+          .check = PointsCheck,
+          .run = [tool, gesture](CliSession& session, const CliStep& step) {
+            const std::vector<PixelPoint> points = Points(step.args);
+            return RunGesture(session, step, tool,
+                              [&](ToolHost& host, const CanvasViewGeometry& view) { gesture(host, view, points); });
+          }};
+}
+
 CliStepSpec BoxStep(const char* verb, const char* what, int tool) {
   return {.verb = verb,
           .synopsis = "X Y W H [--mode new|add|subtract|intersect]",
@@ -93,42 +123,15 @@ CliStepSpec BoxStep(const char* verb, const char* what, int tool) {
 void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
   steps.push_back(BoxStep("select-rect", "a rectangular selection", kRectangleMarqueeTool));
   steps.push_back(BoxStep("select-ellipse", "the selection of the ellipse inscribed in a box", kEllipseMarqueeTool));
-  steps.push_back({.verb = "select-lasso",
-                   .synopsis = "X,Y X,Y ... [--mode new|add|subtract|intersect]",
-                   .help = "the lasso pressed at the first point, dragged through the others and\n"
-                           "released at the last; the outline closes back to the first",
-                   .minArgs = 2,
-                   .maxArgs = kMaxPoints,
-                   .valueOptions = {"--mode"},
-                   .check = PointsCheck,
-                   .run = [](CliSession& session, const CliStep& step) {
-                     return RunGesture(session, step, kLassoTool, [&](ToolHost& host, const CanvasViewGeometry& view) {
-                       Stroke(host, view, Points(step.args));
-                     });
-                   }});
-  steps.push_back({.verb = "select-polygon",
-                   .synopsis = "X,Y X,Y ... [--mode new|add|subtract|intersect]",
-                   .help = "the polygon lasso: a click at each corner, closed by a double-click\n"
-                           "on the last (a click within 4 pixels of the first corner closes it\n"
-                           "there)",
-                   .minArgs = 3,
-                   .maxArgs = kMaxPoints,
-                   .valueOptions = {"--mode"},
-                   .check = PointsCheck,
-                   .run = [](CliSession& session, const CliStep& step) {
-                     return RunGesture(session, step, kPolygonLassoTool,
-                                       [&](ToolHost& host, const CanvasViewGeometry& view) {
-                                         const std::vector<PixelPoint> corners = Points(step.args);
-                                         for (size_t i = 0; i < corners.size(); ++i) {
-                                           if (i > 0 && !host.IsBusy()) break;  // closed on the first corner
-                                           host.OnToolMouseDown(Input(view, corners[i], true));
-                                           host.OnToolMouseUp(Input(view, corners[i], false));
-                                         }
-                                         if (!host.IsBusy()) return;
-                                         host.OnToolDoubleClick(Input(view, corners.back(), true));
-                                         host.OnToolMouseUp(Input(view, corners.back(), false));
-                                       });
-                   }});
+  steps.push_back(PointsStep("select-lasso",
+                             "the lasso pressed at the first point, dragged through the others and\n"
+                             "released at the last; the outline closes back to the first",
+                             2, kLassoTool, Stroke));
+  steps.push_back(PointsStep("select-polygon",
+                             "the polygon lasso: a click at each corner, closed by a double-click\n"
+                             "on the last (a click within 4 pixels of the first corner closes it\n"
+                             "there)",
+                             3, kPolygonLassoTool, ClickCorners));
   steps.push_back({.verb = "wand",
                    .synopsis = "X Y [--tolerance N] [--contiguous] [--mode new|add|subtract|intersect]",
                    .help = "the magic wand clicked at pixel X, Y of the current layer: the\n"

@@ -14,7 +14,6 @@ class SelectionNudge {
   bool Step(ImageDocument& document, int dx, int dy);
   // Records the moves since the first step; false when none was pending.
   bool End();
-  bool Pending() const { return mask_ != nullptr; }
   // The document is going: its pending moves are forgotten.
   void Forget(const ImageDocument* document);
 

@@ -94,10 +94,10 @@ class ToolHost {
 
   // --- The arrow-key nudge of the selection outline ---
   // Records the outline's move by the arrow keys, if one is pending, and lets
-  // the outline animate again (the key's release, a press, another active
-  // document; the main frame calls it when the application is deactivated).
+  // the outline animate again. The host calls it on the key's release, on a
+  // press and when another document becomes active; the window side calls it
+  // when the application is deactivated.
   void EndSelectionNudge();
-  bool SelectionNudgePending() const { return nudge_.Pending(); }
 
   // --- Colours (0x00BBGGRR) ---
   uint32_t Foreground() const { return foreground_; }
