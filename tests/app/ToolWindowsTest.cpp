@@ -58,13 +58,13 @@ class ToolWindowsTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void startsWithTheHandAndItsPanel();
+  void rectangleMarqueeDraggedOverTheView();
   void lettersAndPaletteChooseTools();
   void lettersStayInTheBarsBoxes();
   void boxAndSliderPairs();
   void programToggledChecksAndTheColourRange();
   void presetWindowMirrorsTheBar();
   void paletteCommands();
-  void rectangleMarqueeDraggedOverTheView();
 
  private:
   CMainFrame& Frame() { return *app_->MainFrame(); }
@@ -332,6 +332,9 @@ void ToolWindowsTest::paletteCommands() {
 
 // A rectangle marquee dragged with the mouse: the mask it installs and its history row.
 void ToolWindowsTest::rectangleMarqueeDraggedOverTheView() {
+  QTRY_VERIFY(Host().ActiveView() == view_);
+  // A press just after the document became active again would be dropped.
+  QTest::qWait(2 * int(kClickGuardMs));
   QVERIFY(Host().SelectTool(kRectangleMarqueeTool) == 1);
   ImageDocument& document = view_->Document();
   QWidget* canvas = view_->viewport();
@@ -356,6 +359,8 @@ void ToolWindowsTest::rectangleMarqueeDraggedOverTheView() {
   QCOMPARE(CountValuesAtLeast(*mask, 100), int64_t(last.x - first.x) * (last.y - first.y));
   const History& history = document.GetHistory();
   QCOMPARE(history.RowName(history.GetStateCount()), QStringLiteral("矩形选区"));
+  // Closing the window at the end asks nothing.
+  document.SetDirty(0);
 }
 
 QTEST_MAIN(ToolWindowsTest)
