@@ -71,6 +71,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendToolSteps(steps);
     AppendLayerSteps(steps);
     AppendSelectionSteps(steps);
+    AppendSelectionToolSteps(steps);
     return steps;
   }();
   return table;
@@ -160,7 +161,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
       }
       step.args << arguments[i++];
     }
-    while (step.args.size() < spec->maxArgs && i < arguments.size() && IntArg(arguments[i])) step.args << arguments[i++];
+    while (step.args.size() < spec->maxArgs && i < arguments.size() && (IntArg(arguments[i]) || ParsePoint(arguments[i])))
+      step.args << arguments[i++];
     while (i < arguments.size() && arguments[i].startsWith(QLatin1String("--"))) {
       const QString option = arguments[i++];
       if (spec->flags.contains(option)) {

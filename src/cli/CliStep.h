@@ -32,7 +32,7 @@ struct CliStepSpec {
   QString synopsis{};  // the arguments as the help shows them
   QString help{};      // one or more lines
   int minArgs = 0;
-  int maxArgs = 0;   // arguments beyond minArgs are taken only when they are whole numbers
+  int maxArgs = 0;   // arguments beyond minArgs are taken only when they are whole numbers or points X,Y
   QStringList valueOptions{};  // options followed by a value
   QStringList flags{};         // options without one
   // The command line is wrong: the text to show (checked before any step runs).
@@ -53,5 +53,6 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps);
 void AppendToolSteps(std::vector<CliStepSpec>& steps);
 void AppendLayerSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
+void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps);
 
 }  // namespace lumaro

@@ -1,9 +1,11 @@
 #include "tools/ToolHost.h"
 
+#include "document/ImageDocument.h"
 #include "platform/MessagePrompt.h"
 #include "platform/MonotonicClock.h"
 #include "tools/BrushSizeKeys.h"
 #include "tools/CanvasViewControl.h"
+#include "tools/SelectionTools.h"
 #include "tools/ToolFrame.h"
 #include "tools/ToolPanels.h"
 
@@ -17,9 +19,16 @@ ToolFrame& NoFrame() {
 
 constexpr int kEscape = 27;
 
+// The direction of an arrow key; false for other keys.
+bool ArrowDirection(int key, int& dx, int& dy) {
+  dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+  dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+  return dx != 0 || dy != 0;
+}
+
 }  // namespace
 
-ToolHost::ToolHost() : clock_(MonotonicMilliseconds) {}
+ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterSelectionTools(*this); }
 ToolHost::~ToolHost() = default;
 
 void ToolHost::SetFrame(ToolFrame* frame) { frame_ = frame; }
@@ -138,6 +147,7 @@ void ToolHost::ChooseBackground() {
 
 void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, bool clickGuard) {
   const bool changed = document != activeDocument_;
+  if (changed) EndSelectionNudge();
   activeDocument_ = document;
   activeView_ = document ? view : nullptr;
   if (!changed) return;
@@ -164,6 +174,7 @@ void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, 
 
 void ToolHost::DocumentClosing(ImageDocument* document) {
   if (document == activeDocument_) AttachDocument(nullptr);
+  nudge_.Forget(document);
   for (const auto& tool : tools_) tool->DocumentClosing(document);
 }
 
@@ -178,6 +189,7 @@ bool ToolHost::ClickGuardDrops() {
 void ToolHost::OnToolMouseDown(const ToolInput& input) {
   if (ClickGuardDrops()) return;
   if (activeDocument_ == nullptr) return;
+  EndSelectionNudge();
   if (!IsBusy()) {
     if (input.Has(kInputSpace)) {
       Tool* hand = ToolFor(kHandTool);
@@ -297,10 +309,28 @@ void ToolHost::OnToolKeyDown(const ToolKey& key) {
       installedCursorTool_ = kMoveTool;
     }
   }
+  // Arrow keys move the selection outline with every tool but the move tool.
+  int dx = 0, dy = 0;
+  if (!IsBusy() && activeDocument_ && CurrentTool() != kMoveTool && ArrowDirection(key.key, dx, dy) &&
+      activeDocument_->HasImage() == 1) {
+    const int step = SelectionNudge::StepAtZoom(key.view.zoom);
+    if (nudge_.Step(*activeDocument_, dx * step, dy * step)) {
+      animatedOutline.store(0);
+      if (activeView_) activeView_->Redraw();
+    }
+  }
+}
+
+void ToolHost::EndSelectionNudge() {
+  if (!nudge_.End()) return;
+  animatedOutline.store(1);
+  if (activeView_) activeView_->Redraw();
 }
 
 void ToolHost::OnToolKeyUp(const ToolKey& key) {
   if (Tool* tool = Current()) tool->KeyUp(key);
+  int dx = 0, dy = 0;
+  if (key.repeat == 0 && ArrowDirection(key.key, dx, dy)) EndSelectionNudge();
   if (keyPreview) {
     keyPreview = 0;
     installedCursorTool_ = 0;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/SelectionNudge.h"
 #include "tools/Tool.h"
 #include "tools/ToolCursor.h"
 #include "tools/ToolId.h"
@@ -90,6 +91,13 @@ class ToolHost {
   void StepBrushSize(bool larger);
   // Alt+1..5: the selection mode of a selection tool, the pen's mode.
   void PressModeKey(int number);
+
+  // --- The arrow-key nudge of the selection outline ---
+  // Records the outline's move by the arrow keys, if one is pending, and lets
+  // the outline animate again. The host calls it on the key's release, on a
+  // press and when another document becomes active; the window side calls it
+  // when the application is deactivated.
+  void EndSelectionNudge();
 
   // --- Colours (0x00BBGGRR) ---
   uint32_t Foreground() const { return foreground_; }
@@ -174,6 +182,7 @@ class ToolHost {
   int paletteTool_ = kHandTool;
   ToolPairMemory pairs_;
   ToolOptions options_;
+  SelectionNudge nudge_;
   uint32_t foreground_ = kBlack;
   uint32_t background_ = kWhite;
   int installedCursorTool_ = 0;

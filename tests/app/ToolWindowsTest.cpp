@@ -22,6 +22,9 @@
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "app/ToolWindows.h"
+#include "history/History.h"
+#include "selection/SelectionMask.h"
+#include "selection/SetSelection.h"
 #include "tools/Tool.h"
 #include "tools/ToolHost.h"
 #include "ui/BrushPresetWindow.h"
@@ -55,6 +58,7 @@ class ToolWindowsTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void startsWithTheHandAndItsPanel();
+  void rectangleMarqueeDraggedOverTheView();
   void lettersAndPaletteChooseTools();
   void lettersStayInTheBarsBoxes();
   void boxAndSliderPairs();
@@ -324,6 +328,39 @@ void ToolWindowsTest::paletteCommands() {
   Frame().Command(32869)->trigger();
   QCOMPARE(palette.pos(), Frame().screen()->geometry().topLeft() + ToolsPalette::kHome);
   QVERIFY2(Frame().Registry().Clashes().isEmpty(), qPrintable(Frame().Registry().Clashes().join(QStringLiteral("; "))));
+}
+
+// A rectangle marquee dragged with the mouse: the mask it installs and its history row.
+void ToolWindowsTest::rectangleMarqueeDraggedOverTheView() {
+  QTRY_VERIFY(Host().ActiveView() == view_);
+  // A press just after the document became active again would be dropped.
+  QTest::qWait(2 * int(kClickGuardMs));
+  QVERIFY(Host().SelectTool(kRectangleMarqueeTool) == 1);
+  ImageDocument& document = view_->Document();
+  QWidget* canvas = view_->viewport();
+  const auto client = [&](int x, int y) {
+    const PixelPoint at = view_->Geometry().ImageToClient({x, y});
+    return QPoint(at.x, at.y);
+  };
+  const QPoint from = client(10, 20);
+  const QPoint to = client(50, 60);
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  QVERIFY(Host().IsBusy());
+  QTest::mouseMove(canvas, (from + to) / 2);
+  QTest::mouseMove(canvas, to);
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+  QVERIFY(!Host().IsBusy());
+
+  const LayerPtr mask = CurrentSelection(document);
+  QVERIFY(mask);
+  const PixelPoint first = view_->Geometry().ClientToImage({from.x(), from.y()});
+  const PixelPoint last = view_->Geometry().ClientToImage({to.x(), to.y()});
+  QCOMPARE(MaskRect(*mask), (CanvasRect{first.x, first.y, last.x, last.y}));
+  QCOMPARE(CountValuesAtLeast(*mask, 100), int64_t(last.x - first.x) * (last.y - first.y));
+  const History& history = document.GetHistory();
+  QCOMPARE(history.RowName(history.GetStateCount()), QStringLiteral("矩形选区"));
+  // Closing the window at the end asks nothing.
+  document.SetDirty(0);
 }
 
 QTEST_MAIN(ToolWindowsTest)

@@ -266,6 +266,50 @@ TEST_F(CliTest, LayerStepsAndTheHistory) {
   EXPECT_EQ(Run({"new", "9", "9", "layer-offset", "1"}).code, 2);
 }
 
+TEST_F(CliTest, SelectionToolGestures) {
+  // Each gesture is one history row named after its tool.
+  CliResult r = Run({"new", "40", "30", "select-rect", "2", "2", "10", "8", "select-ellipse", "20", "5", "10", "10",
+                     "--mode", "add", "select-lasso", "0,0", "39,0", "39,3", "0,3", "--mode", "subtract",
+                     "select-polygon", "0,20", "39,20", "39,29", "0,29", "--mode", "add", "select-rect", "30", "0",
+                     "1", "1", "--mode", "intersect", "wand", "1", "1", "--tolerance", "0", "--contiguous", "info",
+                     "select-rect", "5", "5", "3", "4", "select-rect", "-5", "-5", "2", "1", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(out.size(), 2);
+  const auto rows = [](const QString& line) {
+    QStringList names;
+    for (const QJsonValue& row : QJsonDocument::fromJson(line.toUtf8()).object()["history"].toObject()["rows"].toArray())
+      names << row.toString();
+    return names;
+  };
+  // The click in the mode intersect changes nothing.
+  EXPECT_EQ(rows(out[0]), (QStringList{"新建图像", "矩形选区", "椭圆形选区", "自由选区", "多边形选区", "魔棒选区"}));
+  // In the mode new a drag from a selected pixel moves the selection; a drag
+  // under 4 pixels elsewhere is a click, and the selection goes.
+  EXPECT_EQ(rows(out[1]).mid(6), (QStringList{"移动选区", "取消选区"}));
+
+  const struct {
+    QStringList args;
+    const char* message;
+  } refusals[] = {
+      {{"new", "20", "20", "select-rect", "0", "0", "5", "5", "select-rect", "10", "10", "5", "5", "--mode",
+        "intersect"},
+       "没有选择像素!"},
+      {{"new", "20", "20", "layer-new", "wand", "5", "5"}, "不能使用魔术棒工具! 目标必须是像素图层!"},
+      {{"select-rect", "0", "0", "5", "5"}, "no image"},
+  };
+  for (const auto& c : refusals) {
+    CliResult refused = Run(c.args);
+    EXPECT_EQ(refused.code, 1) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.message))) << refused.err.toStdString();
+  }
+  for (const QStringList& bad :
+       {QStringList{"new", "5", "5", "wand", "1", "1", "--tolerance", "256"}, QStringList{"select-rect", "1", "1", "5"},
+        QStringList{"new", "5", "5", "select-ellipse", "0", "0", "3", "3", "--mode", "xor"},
+        QStringList{"new", "5", "5", "select-lasso", "1,1", "2"}, QStringList{"select-polygon", "1,1", "2,2"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+}
+
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
   // their sizes, or are cut off. Each ends with its message before any large

@@ -4,16 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakeFileSystem.h"
-#include "ScriptedPrompt.h"
-#include "ToolFakes.h"
-#include "document/ImageDocument.h"
+#include "ToolHostFixture.h"
 #include "tools/MeasureReadouts.h"
 #include "tools/MeasureTool.h"
 #include "tools/ShiftConstraint.h"
-#include "tools/ToolHost.h"
 #include "tools/ViewTools.h"
-#include "workspace/Workspace.h"
 
 using namespace lumaro;
 using namespace lumaro::testing;
@@ -34,33 +29,9 @@ CanvasViewGeometry Scrolled() {
   return view;
 }
 
-class ViewToolsTest : public ::testing::Test {
+class ViewToolsTest : public ToolHostFixture {
  protected:
-  ViewToolsTest() {
-    fs.directories.insert(QStringLiteral("/scratch/"));
-    EXPECT_EQ(workspace.Store().Open(QStringLiteral("/scratch/")), 1);
-    EXPECT_EQ(document.CreateImage(1, {400, 300, 2835}), 1);
-    view.geometry.document = &document;
-    view.zoom = 1.0f;
-    host.SetFrame(&frame);
-    host.AttachDocument(&document, &view, false);
-  }
-  ToolInput At(int flags, int x, int y) const {
-    return ToolInput{flags, {x, y}, view.Geometry()};
-  }
-  void Drag(PixelPoint from, PixelPoint to, int flags = 0) {
-    host.OnToolMouseDown(At(kInputLeftButton | flags, from.x, from.y));
-    host.OnToolMouseMove(At(kInputLeftButton | flags, to.x, to.y));
-    host.OnToolMouseUp(At(flags, to.x, to.y));
-  }
-
-  FakeFileSystem fs;
-  ScriptedPrompt prompt;
-  Workspace workspace{fs};
-  ImageDocument document{workspace};
-  FakeView view{Scrolled()};
-  FakeFrame frame;
-  ToolHost& host = workspace.toolHost;
+  ViewToolsTest() : ToolHostFixture(400, 300, Scrolled()) {}
 };
 
 }  // namespace

@@ -1,0 +1,160 @@
+// The selection tools as steps: each step is the tool's gesture on the
+// command-line canvas (the document at 100 % from its top-left pixel), so
+// that it selects exactly as the tool does in the window.
+#include <functional>
+#include <vector>
+
+#include "cli/CliSession.h"
+#include "cli/CliStep.h"
+#include "tools/CanvasViewControl.h"
+#include "tools/ToolHost.h"
+
+namespace lumaro {
+namespace {
+
+const QStringList kModeWords{"new", "add", "subtract", "intersect"};  // the options bar's order
+
+constexpr int kMaxPoints = 131072;
+
+QString ModeCheck(const CliStep& step) {
+  return WordIndex(step.Option("--mode", "new"), kModeWords) ? QString()
+                                                             : QStringLiteral("--mode takes new, add, subtract or intersect");
+}
+
+// The gesture on the canvas: the tool chosen with its options, then the
+// events. Fails when the editor showed a message (nothing selected, a wand
+// on a layer without pixels) or refused the tool.
+bool RunGesture(CliSession& session, const CliStep& step, int tool,
+                const std::function<void(ToolHost&, const CanvasViewGeometry&)>& gesture) {
+  if (!session.Ready()) return false;
+  ToolHost& host = session.Tools();
+  host.Options().selectionMode = static_cast<SelectionMode>(*WordIndex(step.Option("--mode", "new"), kModeWords));
+  CanvasViewControl* canvas = host.ActiveView();
+  if (!canvas || host.SelectTool(tool) == 0) {
+    session.Fail(step.verb + QStringLiteral(": not available now"));
+    return false;
+  }
+  host.ApplyToolOptions(tool);
+  const int before = session.MessageCount();
+  gesture(host, canvas->Geometry());
+  return session.MessageCount() == before;
+}
+
+ToolInput Input(const CanvasViewGeometry& view, PixelPoint at, bool held) {
+  return ToolInput{held ? kInputLeftButton : 0, at, view};
+}
+
+// One press, the moves through the points and one release.
+void Stroke(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& points) {
+  host.OnToolMouseDown(Input(view, points.front(), true));
+  for (size_t i = 1; i < points.size(); ++i) host.OnToolMouseMove(Input(view, points[i], true));
+  host.OnToolMouseUp(Input(view, points.back(), false));
+}
+
+std::vector<PixelPoint> Points(const QStringList& args) {
+  std::vector<PixelPoint> points;
+  for (const QString& arg : args) points.push_back(*ParsePoint(arg));
+  return points;
+}
+
+QString PointsCheck(const CliStep& step) {
+  for (const QString& arg : step.args)
+    if (!ParsePoint(arg)) return step.verb + QStringLiteral(" needs points X,Y");
+  return ModeCheck(step);
+}
+
+// A click at each corner of the polygon lasso, then a double-click on the
+// last, unless a click on the first corner has closed it.
+void ClickCorners(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& corners) {
+  for (size_t i = 0; i < corners.size(); ++i) {
+    if (i > 0 && !host.IsBusy()) return;
+    host.OnToolMouseDown(Input(view, corners[i], true));
+    host.OnToolMouseUp(Input(view, corners[i], false));
+  }
+  if (!host.IsBusy()) return;
+  host.OnToolDoubleClick(Input(view, corners.back(), true));
+  host.OnToolMouseUp(Input(view, corners.back(), false));
+}
+
+using PointsGesture = void (*)(ToolHost&, const CanvasViewGeometry&, const std::vector<PixelPoint>&);
+
+CliStepSpec PointsStep(const char* verb, const char* help, int minArgs, int tool, PointsGesture gesture) {
+  return {.verb = verb,
+          .synopsis = "X,Y X,Y ... [--mode new|add|subtract|intersect]",
+          .help = help,
+          .minArgs = minArgs,
+          .maxArgs = kMaxPoints,
+          .valueOptions = {"--mode"},
+          .check = PointsCheck,
+          .run = [tool, gesture](CliSession& session, const CliStep& step) {
+            const std::vector<PixelPoint> points = Points(step.args);
+            return RunGesture(session, step, tool,
+                              [&](ToolHost& host, const CanvasViewGeometry& view) { gesture(host, view, points); });
+          }};
+}
+
+CliStepSpec BoxStep(const char* verb, const char* what, int tool) {
+  return {.verb = verb,
+          .synopsis = "X Y W H [--mode new|add|subtract|intersect]",
+          .help = QStringLiteral("%1 dragged from pixel X, Y over W x H pixels;\n"
+                                 "a drag under 4 pixels is a click (in the mode new it removes the\n"
+                                 "selection), and in the mode new a press on a selected pixel drags\n"
+                                 "the selection instead, as the tool does")
+                      .arg(QString::fromLatin1(what)),
+          .minArgs = 4,
+          .maxArgs = 4,
+          .valueOptions = {"--mode"},
+          .check = [](const CliStep& step) -> QString {
+            for (const QString& arg : step.args)
+              if (!IntArg(arg)) return step.verb + QStringLiteral(" needs X Y W H");
+            return ModeCheck(step);
+          },
+          .run = [tool](CliSession& session, const CliStep& step) {
+            const int x = *IntArg(step.args[0]), y = *IntArg(step.args[1]);
+            const PixelPoint to{x + *IntArg(step.args[2]), y + *IntArg(step.args[3])};
+            return RunGesture(session, step, tool, [&](ToolHost& host, const CanvasViewGeometry& view) {
+              Stroke(host, view, {{x, y}, to});
+            });
+          }};
+}
+
+}  // namespace
+
+void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
+  steps.push_back(BoxStep("select-rect", "a rectangular selection", kRectangleMarqueeTool));
+  steps.push_back(BoxStep("select-ellipse", "the selection of the ellipse inscribed in a box", kEllipseMarqueeTool));
+  steps.push_back(PointsStep("select-lasso",
+                             "the lasso pressed at the first point, dragged through the others and\n"
+                             "released at the last; the outline closes back to the first",
+                             2, kLassoTool, Stroke));
+  steps.push_back(PointsStep("select-polygon",
+                             "the polygon lasso: a click at each corner, closed by a double-click\n"
+                             "on the last (a click within 4 pixels of the first corner closes it\n"
+                             "there)",
+                             3, kPolygonLassoTool, ClickCorners));
+  steps.push_back({.verb = "wand",
+                   .synopsis = "X Y [--tolerance N] [--contiguous] [--mode new|add|subtract|intersect]",
+                   .help = "the magic wand clicked at pixel X, Y of the current layer: the\n"
+                           "pixels within N (0 to 255, default 32) of its colour, only those\n"
+                           "connected to it with --contiguous",
+                   .minArgs = 2,
+                   .maxArgs = 2,
+                   .valueOptions = {"--tolerance", "--mode"},
+                   .flags = {"--contiguous"},
+                   .check = [](const CliStep& step) -> QString {
+                     if (!IntArg(step.args[0]) || !IntArg(step.args[1])) return QStringLiteral("wand needs X Y");
+                     const std::optional<int> tolerance = IntArg(step.Option("--tolerance", "32"));
+                     if (!tolerance || *tolerance < 0 || *tolerance > 255)
+                       return QStringLiteral("--tolerance takes 0 to 255");
+                     return ModeCheck(step);
+                   },
+                   .run = [](CliSession& session, const CliStep& step) {
+                     session.Tools().Options().colourRange = *IntArg(step.Option("--tolerance", "32"));
+                     session.Tools().Options().contiguous = step.Has("--contiguous");
+                     const PixelPoint at{*IntArg(step.args[0]), *IntArg(step.args[1])};
+                     return RunGesture(session, step, kMagicWandTool,
+                                       [&](ToolHost& host, const CanvasViewGeometry& view) { Stroke(host, view, {at}); });
+                   }});
+}
+
+}  // namespace lumaro

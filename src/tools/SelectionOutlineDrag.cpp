@@ -1,0 +1,52 @@
+#include "tools/SelectionOutlineDrag.h"
+
+#include "selection/SelectionMask.h"
+#include "selection/SetSelection.h"
+#include "tools/CanvasViewControl.h"
+#include "tools/SelectionPlacement.h"
+#include "tools/ShiftConstraint.h"
+#include "tools/ToolHost.h"
+
+namespace lumaro {
+
+bool SelectionOutlineDrag::Begin(const ToolInput& input) {
+  ImageDocument* document = host_.ActiveDocument();
+  if (!document) return false;
+  const LayerPtr mask = CurrentSelection(*document);
+  if (!mask) return false;
+  const PixelPoint at = input.ImagePoint();
+  if (!MaskRect(*mask).Contains(at.x, at.y) || MaskPixels(*mask).At(at.x, at.y) == 0) return false;
+  document_ = document;
+  mask_ = mask;
+  press_ = input.point;
+  zoom_ = input.view.zoom < 0.01f ? 0.05f : input.view.zoom;
+  startX_ = mask->x;
+  startY_ = mask->y;
+  host_.animatedOutline.store(0);
+  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  return true;
+}
+
+void SelectionOutlineDrag::Drag(const ToolInput& input) {
+  if (!mask_) return;
+  const PixelPoint point = input.Has(kInputShift) ? ConstrainToAngle(press_, input.point) : input.point;
+  const int dx = static_cast<int>((point.x - press_.x) / zoom_);
+  const int dy = static_cast<int>((point.y - press_.y) / zoom_);
+  PlaceSelection(*document_, *mask_, startX_ + dx, startY_ + dy);
+  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+}
+
+void SelectionOutlineDrag::End() {
+  if (!mask_) return;
+  const LayerPtr mask = std::move(mask_);
+  mask_ = nullptr;
+  RecordSelectionMove(*document_, mask, startX_, startY_);
+  document_ = nullptr;
+  host_.animatedOutline.store(1);
+  if (CanvasViewControl* view = host_.ActiveView()) {
+    view->Capture(false);
+    view->Redraw();
+  }
+}
+
+}  // namespace lumaro
