@@ -135,6 +135,7 @@ bool CMainFrame::Create() {
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     workspace_.applicationActive.store(state == Qt::ApplicationActive ? 1 : 0);
+    if (state != Qt::ApplicationActive) workspace_.toolHost.EndSelectionNudge();
   });
   // The editor may be the active application already when the frame is made.
   workspace_.applicationActive.store(qApp->applicationState() == Qt::ApplicationActive ? 1 : 0);

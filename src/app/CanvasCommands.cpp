@@ -26,6 +26,9 @@ void CMainFrame::StartRenderer() {
       [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnTilesReady, Qt::QueuedConnection); });
   CanvasRenderer* renderer = workspace_.canvasRenderer.get();
   workers_.SetPass(WorkerLoops::kRender, [renderer] { renderer->Pass(); });
+  // The gesture thread carries on the current tool's continuous work.
+  Workspace& workspace = workspace_;
+  workers_.SetPass(WorkerLoops::kGesture, [&workspace] { workspace.toolHost.RunGestureWork(workspace.running); });
   // The outline thread only keeps the time: the ants are drawn here.
   workers_.SetPass(WorkerLoops::kOutline,
                    [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnAntsTick, Qt::QueuedConnection); });

@@ -3,6 +3,7 @@
 // ToolHost decides from its busy flag which entry a pointer or key event
 // reaches; the tool answers whether its gesture goes on. Every entry does
 // nothing unless a tool overrides it.
+#include <functional>
 #include "tools/OverlayPainter.h"
 #include "tools/ToolInput.h"
 
@@ -62,6 +63,13 @@ class Tool {
   virtual void DragOver(const ToolInput& input) { (void)input; }
   virtual void DragLeave(const ToolInput& input) { (void)input; }
   virtual void Drop(const ToolInput& input) { (void)input; }
+
+  // Work that goes on for as long as the gesture lasts (the stroke of the
+  // brush tools): run on the gesture thread, not the user-interface thread,
+  // while goOn() holds; the tool shares with the user-interface thread only
+  // what it guards itself. A tool without such work answers false.
+  virtual bool HasContinuousWork() const { return false; }
+  virtual void ContinuousWork(const std::function<bool()>& goOn) { (void)goOn; }
 };
 
 }  // namespace lumaro

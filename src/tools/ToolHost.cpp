@@ -50,6 +50,14 @@ Tool* ToolHost::ToolFor(int id) const {
   return found == toolById_.end() ? nullptr : found->second;
 }
 
+void ToolHost::RunGestureWork(const std::atomic<int>& running) {
+  if (!IsBusy() || running.load() != 1 || temporary.load() != 0) return;
+  // The tools are registered once, before the threads start: the table is only read here.
+  Tool* tool = ToolFor(CurrentTool());
+  if (!tool || !tool->HasContinuousWork()) return;
+  tool->ContinuousWork([this, &running] { return running.load() == 1 && IsBusy(); });
+}
+
 int ToolHost::SelectTool(int id) {
   if (id == paletteTool_ && CurrentTool() == id) return 1;
   if (IsBusy()) return 0;

@@ -62,6 +62,10 @@ class ToolHost {
   Tool* ToolFor(int id) const;
 
   bool IsBusy() const { return busy.load() != 0; }
+  // One pass of the gesture thread (every 20 ms): while a gesture of the
+  // current tool (not a temporary one) runs, its continuous work, until the
+  // gesture ends or running drops to 0.
+  void RunGestureWork(const std::atomic<int>& running);
   int CurrentTool() const { return currentTool.load(); }
   // The tool the palette shows (the current tool but for the modes).
   int PaletteTool() const { return paletteTool_; }

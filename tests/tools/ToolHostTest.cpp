@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,21 @@ class RecordingTool : public Tool {
 };
 
 // Writes down every figure.
+// A tool whose gesture has work of its own on the gesture thread: it counts
+// its rounds until told to stop.
+class ContinuousTool : public Tool {
+ public:
+  bool Press(const ToolInput&) override { return true; }
+  bool Release(const ToolInput&) override { return false; }
+  bool HasContinuousWork() const override { return true; }
+  void ContinuousWork(const std::function<bool()>& goOn) override {
+    started.store(true);
+    while (goOn()) rounds.fetch_add(1);
+  }
+  std::atomic<bool> started{false};
+  std::atomic<int> rounds{0};
+};
+
 class RecordingPainter : public OverlayPainter {
  public:
   void SetPen(const OverlayPen& pen) override {
@@ -443,4 +460,28 @@ TEST_F(ToolHostTest, TheFileQueueIsAModeThatRestoresTheTool) {
   EXPECT_TRUE(host.IsBusy());
   EXPECT_FALSE(host.FileQueueBusy());
   host.busy.store(0);
+}
+
+// The gesture thread runs the current tool's continuous work for as long as
+// its gesture lasts, and nothing once the editor is stopping.
+TEST_F(ToolHostTest, TheGestureThreadCarriesOnContinuousWorkWhileTheGestureLasts) {
+  host.Register(kDodgeBurnTool, std::make_unique<ContinuousTool>());
+  auto& tool = static_cast<ContinuousTool&>(*host.ToolFor(kDodgeBurnTool));
+  Choose(kDodgeBurnTool);
+  std::atomic<int> running{1};
+  host.RunGestureWork(running);  // idle: nothing
+  EXPECT_FALSE(tool.started.load());
+  host.OnToolMouseDown(At(kInputLeftButton, 5, 5));
+  ASSERT_TRUE(host.IsBusy());
+  std::thread gesture([&] { host.RunGestureWork(running); });
+  while (tool.rounds.load() < 3) std::this_thread::yield();
+  host.OnToolMouseUp(At(0, 5, 5));
+  gesture.join();  // returns because the gesture ended
+  EXPECT_FALSE(host.IsBusy());
+  running.store(0);
+  host.OnToolMouseDown(At(kInputLeftButton, 5, 5));
+  const int rounds = tool.rounds.load();
+  host.RunGestureWork(running);
+  EXPECT_EQ(tool.rounds.load(), rounds);
+  host.OnToolMouseUp(At(0, 5, 5));
 }

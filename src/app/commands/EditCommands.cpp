@@ -19,6 +19,8 @@ CommandGroup EditCommands(CMainFrame& frame) {
   const auto history = [&frame]() -> History* {
     CLumaroView* view = frame.ActiveView();
     if (frame.GetWorkspace().toolHost.IsBusy()) return nullptr;
+    // A nudge of the selection outline still waiting is recorded before the history moves.
+    frame.GetWorkspace().toolHost.EndSelectionNudge();
     return view && view->Document().HasImage() == 1 ? &view->Document().GetHistory() : nullptr;
   };
   CommandGroup group(QStringLiteral("编辑(&E)"));

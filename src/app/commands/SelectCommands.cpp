@@ -23,6 +23,8 @@ CommandGroup SelectCommands(CMainFrame& frame) {
   // Carries the command out on the active document while its rule holds.
   const auto run = [&frame](Rule rule, std::function<void(ImageDocument&)> command) {
     return [&frame, rule, command] {
+      // A nudge of the outline still waiting is recorded first.
+      frame.GetWorkspace().toolHost.EndSelectionNudge();
       ImageDocument* active = FreeActiveDocument(frame);
       if (active && rule(*active)) command(*active);
       frame.UpdateCommands();
