@@ -636,6 +636,7 @@ void CanvasViewTest::ShowsTheSelectionOutline() {
   QVERIFY(AdvanceAnts(workspace));
   QCOMPARE(workspace.antsPhase.load(), phase - 2 < 0 ? 100 : phase - 2);
   QVERIFY(Deselect(image));
+  image.SetDirty(0);  // closing asks nothing
 }
 
 QTEST_MAIN(CanvasViewTest)
