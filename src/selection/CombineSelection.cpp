@@ -10,19 +10,6 @@
 namespace lumaro {
 namespace {
 
-CanvasRect Intersect(const CanvasRect& a, const CanvasRect& b) {
-  CanvasRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-  return r.IsEmpty() ? CanvasRect{} : r;
-}
-
-CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return CanvasRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
-
 // Nothing stays selected: the message, and the selection (if any) goes.
 bool NothingSelected(ImageDocument& document) {
   ShowMessage(QString::fromUtf16(kNoPixelsSelected));
@@ -47,7 +34,7 @@ bool CombineSelection(ImageDocument& document, const CanvasRect& target, const C
                       CombineMode mode, const QString& name, bool alwaysInstall) {
   if (document.HasImage() != 1) return false;
   const CanvasRect whole{0, 0, document.Width(), document.Height()};
-  const CanvasRect shape = Intersect(target, whole);
+  const CanvasRect shape = Intersection(target, whole);
   const LayerPtr current = CurrentSelection(document);
   if (!current) mode = CombineMode::New;
   const MaskPixels old = current ? MaskPixels(*current) : MaskPixels();
@@ -56,9 +43,9 @@ bool CombineSelection(ImageDocument& document, const CanvasRect& target, const C
   CanvasRect rect;
   switch (mode) {
     case CombineMode::New: rect = shape; break;
-    case CombineMode::Add: rect = Intersect(Union(oldRect, shape), whole); break;
+    case CombineMode::Add: rect = Intersection(Enclosing(oldRect, shape), whole); break;
     case CombineMode::Subtract: rect = oldRect; break;
-    case CombineMode::Intersect: rect = Intersect(oldRect, shape); break;
+    case CombineMode::Intersect: rect = Intersection(oldRect, shape); break;
   }
   if (rect.IsEmpty()) return NothingSelected(document);
   LayerPtr mask = NewMaskRecord(document.Layers(), rect);
@@ -73,7 +60,7 @@ bool CombineSelection(ImageDocument& document, const CanvasRect& target, const C
       std::memset(row, 0, size_t(rect.Width()));
   }
   pixels.ClearPadding(1);
-  const CanvasRect clip = Intersect(rect, shape);
+  const CanvasRect clip = Intersection(rect, shape);
   if (!clip.IsEmpty())
     coverage(clip, [&](int y, int left, int right) {
       uint8_t* row = pixels.Row(y) + (left - rect.left);

@@ -26,19 +26,6 @@ CanvasRect Grow(const CanvasRect& r, int by) {
   return CanvasRect{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-CanvasRect Intersect(const CanvasRect& a, const CanvasRect& b) {
-  CanvasRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-  return r.IsEmpty() ? CanvasRect{} : r;
-}
-
-CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return CanvasRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
-
 CanvasRect DocumentRect(ImageDocument& document) { return CanvasRect{0, 0, document.Width(), document.Height()}; }
 
 bool Active(ImageDocument& document) { return document.HasImage() == 1; }
@@ -179,7 +166,7 @@ bool FeatherSelection(ImageDocument& document, int radius) {
   }
   WaitCursor wait(document.Services().Frame());
   int length = FeatherLength(radius);
-  const CanvasRect rect = Intersect(Grow(bounds, length), DocumentRect(document));
+  const CanvasRect rect = Intersection(Grow(bounds, length), DocumentRect(document));
   if (rect.IsEmpty()) return false;
   const MaskPixels old(*current);
   LayerPtr mask = BuildMask(document, rect, [&](int y, uint8_t* row) { old.ReadRow(y, rect.left, rect.right, row); });
@@ -210,7 +197,7 @@ bool ExpandSelection(ImageDocument& document, int amount) {
   WaitCursor wait(document.Services().Frame());
   const CanvasRect bounds = MaskBounds(*current);
   const int a = std::clamp(amount, 0, 50);
-  const CanvasRect rect = Intersect(Grow(bounds, a), DocumentRect(document));
+  const CanvasRect rect = Intersection(Grow(bounds, a), DocumentRect(document));
   const MaskPixels old(*current);
   if (rect.IsEmpty() || !old) {
     ShowMessage(Text(kExpandInvisible));
@@ -266,7 +253,7 @@ bool LayerToSelection(ImageDocument& document) {
   const CanvasRect whole = DocumentRect(document);
   LayerPtr mask;
   if (layer->type == LayerType::Pixel) {
-    const CanvasRect rect = Intersect(layer->GetBounds(), whole);
+    const CanvasRect rect = Intersection(layer->GetBounds(), whole);
     const LayerRows source(*layer);
     if (rect.IsEmpty() || !source) {
       ShowMessage(Text(kNothingSelected));
@@ -292,7 +279,7 @@ bool LayerToSelection(ImageDocument& document) {
     };
     CanvasRect rect;
     if (bits) {
-      const CanvasRect area = Intersect(bits.Rect(), whole);
+      const CanvasRect area = Intersection(bits.Rect(), whole);
       int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
       for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
@@ -335,13 +322,13 @@ bool StrokeOutline(ImageDocument& document, uint32_t colour, int width, int opac
   const CanvasRect layerRect = layer->type == LayerType::Pixel ? layer->GetBounds() : CanvasRect{};
   CanvasRect target;
   if (selection) {
-    target = Union(Intersect(Grow(MaskRect(*selection), h), whole), layerRect);
+    target = Enclosing(Intersection(Grow(MaskRect(*selection), h), whole), layerRect);
   } else {
     target = Grow(layerRect, h);
   }
   if (int64_t(target.Width()) * int64_t(target.Height()) > kMaxStrokePixels) {
     ShowMessage(Text(kStrokeClipped));
-    target = Intersect(target, whole);
+    target = Intersection(target, whole);
   }
   if (target.IsEmpty()) return false;
   const std::vector<BrushRun> brush = StrokeBrushRuns(width);
@@ -359,7 +346,7 @@ bool StrokeOutline(ImageDocument& document, uint32_t colour, int width, int opac
           return false;
         }
         // The old pixels where the layer covers the position, else transparent.
-        const CanvasRect overlap = in ? Intersect(in.Rect(), target) : CanvasRect{};
+        const CanvasRect overlap = in ? Intersection(in.Rect(), target) : CanvasRect{};
         for (int y = target.top; y < target.bottom; ++y) {
           uint8_t* row = out.Row(y);
           std::memset(row, 0, size_t(out.Stride()));

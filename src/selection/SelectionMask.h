@@ -16,6 +16,21 @@ namespace lumaro {
 constexpr int kSelectedValue = 100;
 constexpr int kVisibleThreshold = 50;
 
+// The overlap of two rectangles; (0, 0, 0, 0) when they do not overlap.
+inline CanvasRect Intersection(const CanvasRect& a, const CanvasRect& b) {
+  const CanvasRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                     a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return r.IsEmpty() ? CanvasRect{} : r;
+}
+
+// The rectangle enclosing both; an empty one counts as absent.
+inline CanvasRect Enclosing(const CanvasRect& a, const CanvasRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return CanvasRect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                    a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // A new mask record over rect: block allocated, header and grey table
 // written, rows not cleared (the caller fills every row). Null when the store
 // refuses the block or the rectangle is empty.
