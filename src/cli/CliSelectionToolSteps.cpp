@@ -6,7 +6,9 @@
 
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
+#include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
+#include "tools/SelectionPlacement.h"
 #include "tools/ToolHost.h"
 
 namespace lumaro {
@@ -154,6 +156,29 @@ void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
                      const PixelPoint at{*IntArg(step.args[0]), *IntArg(step.args[1])};
                      return RunGesture(session, step, kMagicWandTool,
                                        [&](ToolHost& host, const CanvasViewGeometry& view) { Stroke(host, view, {at}); });
+                   }});
+  steps.push_back({.verb = "nudge-selection",
+                   .synopsis = "DX DY",
+                   .help = "move the selection outline by DX, DY pixels, as the arrow keys do\n"
+                           "(one history state \"移动选区\")",
+                   .minArgs = 2,
+                   .maxArgs = 2,
+                   .check = [](const CliStep& step) -> QString {
+                     if (!IntArg(step.args[0]) || !IntArg(step.args[1])) return QStringLiteral("nudge-selection needs DX DY");
+                     return {};
+                   },
+                   .run = [](CliSession& session, const CliStep& step) {
+                     if (!session.Ready()) return false;
+                     ImageDocument& document = session.Document();
+                     const LayerPtr mask = CurrentSelection(document);
+                     const int dx = *IntArg(step.args[0]), dy = *IntArg(step.args[1]);
+                     if (!mask || (dx == 0 && dy == 0)) {
+                       session.Fail(QStringLiteral("nudge-selection: not available now"));
+                       return false;
+                     }
+                     const int oldX = mask->x, oldY = mask->y;
+                     PlaceSelection(document, *mask, oldX + dx, oldY + dy);
+                     return RecordSelectionMove(document, mask, oldX, oldY);
                    }});
 }
 

@@ -287,6 +287,13 @@ TEST_F(CliTest, SelectionToolGestures) {
   // In the mode new a drag from a selected pixel moves the selection; a drag
   // under 4 pixels elsewhere is a click, and the selection goes.
   EXPECT_EQ(rows(out[1]).mid(6), (QStringList{"移动选区", "取消选区"}));
+  // The arrow keys' nudge: one row, the mask moved.
+  const CliResult nudged = Run({"new", "40", "30", "select-rect", "5", "5", "10", "10", "nudge-selection", "3", "-2",
+                                "info", "probe", "8", "3", "--mask"});
+  ASSERT_EQ(nudged.code, 0) << nudged.err.toStdString();
+  const QStringList nudgedOut = nudged.out.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(rows(nudgedOut[0]).last(), QStringLiteral("移动选区"));
+  EXPECT_EQ(nudgedOut[1], QStringLiteral("100"));
 
   const struct {
     QStringList args;
@@ -297,6 +304,7 @@ TEST_F(CliTest, SelectionToolGestures) {
        "没有选择像素!"},
       {{"new", "20", "20", "layer-new", "wand", "5", "5"}, "不能使用魔术棒工具! 目标必须是像素图层!"},
       {{"select-rect", "0", "0", "5", "5"}, "no image"},
+      {{"new", "20", "20", "nudge-selection", "1", "1"}, "nudge-selection: not available now"},
   };
   for (const auto& c : refusals) {
     CliResult refused = Run(c.args);
