@@ -49,6 +49,11 @@ struct LayerRowSource {
     if (row < 0) return StoreView();
     return StoreView(store, rowsOffset + stride * uint64_t(row), stride);
   }
+  // Every stored row in one view (row r at stride x r); empty when they
+  // cannot be mapped.
+  StoreView MapRows(FileDynamicStore& store) const {
+    return StoreView(store, rowsOffset, stride * uint64_t(height));
+  }
   // The part [first, last) of canvas columns [a, b) that lies in the layer
   // (first >= last: none).
   void Columns(int64_t a, int64_t b, int64_t& first, int64_t& last) const {

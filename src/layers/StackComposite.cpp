@@ -298,7 +298,10 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     if (!LayerRowSource::Composited(layer)) continue;
     const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
     if (!rows) continue;
-    sources_.push_back(Source{*rows, Weights(rows->opacity)});
+    Source source;
+    source.layer = *rows;
+    source.weights = Weights(rows->opacity);
+    sources_.push_back(std::move(source));
   }
 }
 
@@ -328,6 +331,7 @@ void StackComposer::SetColumnMap(std::vector<int> columns) {
 void StackComposer::Reset() {
   state_.assign(count_, kFresh);
   gathered_.assign(identity_ ? 0 : count_, 0);
+  for (Source& source : sources_) Span(source, source.first, source.last);
 }
 
 bool StackComposer::AnyOpen() const {
@@ -423,20 +427,36 @@ bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, 
   return open;
 }
 
-StoreView StackComposer::RowSegment(const Source& source, int canvasY, int& first, int& last) const {
-  if (source.layer.StoredRow(canvasY) < 0) return StoreView();
-  Span(source, first, last);
-  if (first >= last) return StoreView();
-  return source.layer.MapRow(store_, canvasY);
+const uint8_t* StackComposer::RowSegment(Source& source, int canvasY, int& first, int& last) {
+  const LayerRowSource& layer = source.layer;
+  const int64_t row = layer.StoredRow(canvasY);
+  first = source.first;
+  last = source.last;
+  if (row < 0 || first >= last) return nullptr;
+  if (!source.mapped) {
+    source.allRows = layer.MapRows(store_);
+    source.mapped = true;
+  }
+  if (source.allRows) {
+    // The file may have shrunk since the view was made: only rows it still
+    // holds are read.
+    if (layer.rowsOffset + layer.stride * uint64_t(row + 1) > store_.ViewableSize()) return nullptr;
+    return source.allRows.data() + layer.stride * uint64_t(row);
+  }
+  if (!source.row || source.rowCanvasY != canvasY) {
+    source.row = layer.MapRow(store_, canvasY);
+    source.rowCanvasY = canvasY;
+  }
+  return source.row.data();
 }
 
-void StackComposer::PrefetchRow(int canvasY) const {
+void StackComposer::PrefetchRow(int canvasY) {
   if (count_ == 0) return;
-  for (const Source& source : sources_) {
+  for (Source& source : sources_) {
     int first = 0;
     int last = 0;
-    const StoreView view = RowSegment(source, canvasY, first, last);
-    if (!view) continue;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
     // The cache lines of the columns that will be read, at most 64 of them:
     // a row segment of a tile is short, so the hardware gets no run to follow.
     const int64_t x = source.layer.x;
@@ -449,7 +469,7 @@ void StackComposer::PrefetchRow(int canvasY) const {
       end = ((identity_ ? int64_t(firstColumn_) + last - x : int64_t(columns_[size_t(last - 1)]) - x + 1) + 7) >> 3;
     }
     end = std::min<int64_t>(end, begin + 64 * 64);
-    for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(view.data() + at);
+    for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(data + at);
   }
 }
 
@@ -458,23 +478,22 @@ void StackComposer::ComposeRow(int canvasY) {
   rowsRead_ = 0;
   if (count_ == 0) return;
   bool fresh = true;
-  for (const Source& source : sources_) {
+  for (Source& source : sources_) {
     int first = 0;
     int last = 0;
-    const StoreView view = RowSegment(source, canvasY, first, last);
-    if (!view) continue;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
     ++rowsRead_;
-    const uint8_t* data = view.data();
+    const int64_t x = source.layer.x;
     const int n = last - first;
     uint32_t* state = state_.data() + first;
     const int* columns = columns_.data() + first;
     bool open;
     if (source.layer.bitCount == 32) {
-      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.layer.x);
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - x);
       if (!identity_ && wide_) {
         // The sampled columns side by side first, then the contiguous path.
         uint32_t* gathered = gathered_.data();
-        const int x = source.layer.x;
         for (int j = 0; j < n; ++j) gathered[j] = Load32(data + 4 * (int64_t(columns[j]) - x));
         start = reinterpret_cast<const uint8_t*>(gathered);
       }
@@ -489,7 +508,6 @@ void StackComposer::ComposeRow(int canvasY) {
             },
             state, n, fresh);
       } else {
-        const int x = source.layer.x;
         open = Blend(
             source,
             [data, columns, x, n](int j) {
@@ -501,8 +519,7 @@ void StackComposer::ComposeRow(int canvasY) {
     } else {
       const LayerRowSource& layer = source.layer;
       const uint32_t color = layer.b | uint32_t(layer.g) << 8 | uint32_t(layer.r) << 16 | 100u << 24;
-      const int64_t start = identity_ ? int64_t(firstColumn_) + first - source.layer.x : 0;
-      const int x = source.layer.x;
+      const int64_t start = identity_ ? int64_t(firstColumn_) + first - x : 0;
       const bool mapped = !identity_;
       open = Blend(
           source,
@@ -521,13 +538,13 @@ void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPix
   // The top layer of the row, when it covers the whole row opaquely, is the
   // answer by itself: its pixels go straight out.
   if (bytesPerPixel == 3 && identity_ && count_ > 0 && wide_) {
-    for (const Source& source : sources_) {
+    for (Source& source : sources_) {
       int first = 0;
       int last = 0;
-      const StoreView view = RowSegment(source, canvasY, first, last);
-      if (!view) continue;
+      const uint8_t* data = RowSegment(source, canvasY, first, last);
+      if (!data) continue;
       if (first != 0 || last != count_ || source.layer.bitCount != 32 || source.layer.opacity != 100) break;
-      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.layer.x);
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) - source.layer.x);
       int done = CopyOpaqueToBgr(start, count_, out);
       for (; done < count_; ++done) {
         const uint32_t pixel = Load32(start + 4 * int64_t(done));

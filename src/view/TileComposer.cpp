@@ -11,6 +11,10 @@
 namespace lumaro {
 namespace {
 
+// How many rows ahead the layer rows are asked for: one row of a tile takes
+// about as long as fetching from memory, so the next row alone arrives late.
+constexpr int kRowsAhead = 2;
+
 void FillGrey(uint8_t* pixel, int count) {
   for (int i = 0; i < count; ++i, pixel += 4) pixel[0] = pixel[1] = pixel[2] = kOutsideGrey;
 }
@@ -99,9 +103,9 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
       FillGrey(out, kTileSize);
       continue;
     }
-    if (j + 1 < kTileSize) {
-      // The next row's layer rows arrive while this one is composed.
-      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+    if (j + kRowsAhead < kTileSize) {
+      // The layer rows a little further down arrive while this one is composed.
+      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
       if (RowInside(snapshot, next)) snapshot.composer->PrefetchRow(int(next));
     }
     snapshot.composer->ComposeRow(int(row));
@@ -128,8 +132,8 @@ void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& ti
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
     if (rowInside > 0) {
-      if (j + 1 < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+      if (j + kRowsAhead < kTileSize) {
+        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
         if (RowInside(snapshot, next)) {
           above.PrefetchRow(int(next));
           below.PrefetchRow(int(next));
@@ -139,7 +143,13 @@ void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& ti
       above.WriteState(aboveRow);
       below.ComposeRow(int(row));
       below.WriteOnWhite(belowRow, 4);
-      for (int i = 0; i < rowInside; ++i) belowRow[4 * i + 3] = 100;
+      for (int i = 0; i < rowInside; ++i) {
+        // Whole pixels at a time, so that the loop is vectorised.
+        uint32_t pixel;
+        std::memcpy(&pixel, belowRow + 4 * i, 4);
+        pixel = (pixel & 0x00FFFFFFu) | 100u << 24;
+        std::memcpy(belowRow + 4 * i, &pixel, 4);
+      }
     }
     for (int i = rowInside; i < kTileSize; ++i) {
       aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
@@ -168,9 +178,9 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
     if (rowInside > 0 && source) {
       source->ReadRow(int(row), columns.data(), rowInside, current.data());
-      // The next row's pixels arrive while this one is composed.
-      if (j + 1 < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
+      // The pixels a little further down arrive while this row is composed.
+      if (j + kRowsAhead < kTileSize) {
+        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
         if (RowInside(snapshot, next)) source->PrefetchRow(int(next), columns.data(), rowInside);
       }
     }
