@@ -143,6 +143,37 @@ TEST_P(CompositeTest, OpaqueTopLayerStopsTheWalk) {
   EXPECT_EQ(seeThrough.RowsRead(), 2);
 }
 
+// A composer keeps its layers' rows mapped between rows: what it reads later
+// is what the layers hold then, and rows the file no longer holds (the block
+// freed and the file cut back) are not read.
+TEST_P(CompositeTest, ComposerFollowsTheFileAfterItsFirstRow) {
+  host.width = 20;
+  host.height = 2;
+  AddFilled(0, 0, 20, 2, Ref(9, 9, 9), 100);
+  LayerPtr top = AddFilled(0, 0, 20, 2, Ref(1, 2, 3), 100);
+  std::vector<LayerPtr> layers = manager.Layers();
+  StackComposer composer(store, layers);
+  composer.SetColumns(0, 20);
+  std::vector<uint8_t> row(20 * 3);
+  composer.ComposeRowOnWhite(1, row.data(), 3);
+  EXPECT_EQ((Bgr{row[0], row[1], row[2]}), (Bgr{3, 2, 1}));
+
+  SetPixel(*top, 19, 1, {40, 50, 60, 100});
+  composer.ComposeRow(1);
+  composer.WriteOnWhite(row.data(), 3);
+  EXPECT_EQ((Bgr{row[57], row[58], row[59]}), (Bgr{40, 50, 60}));
+
+  // The top layer's block is the last of the file: freeing it and cutting the
+  // file back leaves the bottom layer alone to be read.
+  layers.pop_back();
+  manager.ClearAllLayers();
+  history.steps.clear();
+  top.reset();
+  store.Compact();
+  composer.ComposeRow(1);
+  EXPECT_EQ(composer.RowsRead(), 1);
+}
+
 TEST_P(CompositeTest, FlattenRowOrderDepthsAndBadDepth) {
   host.width = 3;
   host.height = 2;
