@@ -11,8 +11,8 @@
 namespace lumaro {
 namespace {
 
-// How many rows ahead the layer rows are asked for: one row of a tile takes
-// about as long as fetching from memory, so the next row alone arrives late.
+// How many rows ahead of the one being composed the layer rows are asked
+// for: rows asked for only one row ahead still arrive late.
 constexpr int kRowsAhead = 2;
 
 void FillGrey(uint8_t* pixel, int count) {
@@ -84,6 +84,14 @@ bool RowInside(const RenderSnapshot& snapshot, int64_t row) {
   return row >= 0 && row < snapshot.CanvasHeight();
 }
 
+// The canvas row that display row j + kRowsAhead of a tile shows; -1 when
+// there is none or it lies outside the canvas.
+int RowAhead(const RenderSnapshot& snapshot, const TileGeometry& geometry, int j) {
+  if (j + kRowsAhead >= kTileSize) return -1;
+  const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
+  return RowInside(snapshot, row) ? int(row) : -1;
+}
+
 // The columns a tile shows, for a composer.
 void ShowColumns(StackComposer& composer, const TileGeometry& geometry, int inside) {
   std::vector<int> columns(static_cast<size_t>(inside));
@@ -103,11 +111,8 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
       FillGrey(out, kTileSize);
       continue;
     }
-    if (j + kRowsAhead < kTileSize) {
-      // The layer rows a little further down arrive while this one is composed.
-      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
-      if (RowInside(snapshot, next)) snapshot.composer->PrefetchRow(int(next));
-    }
+    // The layer rows a little further down arrive while this one is composed.
+    if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) snapshot.composer->PrefetchRow(ahead);
     snapshot.composer->ComposeRow(int(row));
     snapshot.composer->WriteOnWhite(out, 4);
     FillGrey(out + inside * 4, kTileSize - inside);
@@ -132,12 +137,9 @@ void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& ti
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
     if (rowInside > 0) {
-      if (j + kRowsAhead < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
-        if (RowInside(snapshot, next)) {
-          above.PrefetchRow(int(next));
-          below.PrefetchRow(int(next));
-        }
+      if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) {
+        above.PrefetchRow(ahead);
+        below.PrefetchRow(ahead);
       }
       above.ComposeRow(int(row));
       above.WriteState(aboveRow);
@@ -179,10 +181,8 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
     if (rowInside > 0 && source) {
       source->ReadRow(int(row), columns.data(), rowInside, current.data());
       // The pixels a little further down arrive while this row is composed.
-      if (j + kRowsAhead < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
-        if (RowInside(snapshot, next)) source->PrefetchRow(int(next), columns.data(), rowInside);
-      }
+      if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0)
+        source->PrefetchRow(ahead, columns.data(), rowInside);
     }
     for (int i = 0; i < rowInside; ++i) {
       const uint8_t* pixel = current.data() + 4 * i;
