@@ -63,6 +63,9 @@ const uint8_t* Weights(uint32_t opacity) {
   return tables[opacity].data();
 }
 
+// At most this many layers are blended together in registers.
+constexpr int kMaxLayersTogether = 8;
+
 inline uint32_t Load32(const uint8_t* p) {
   uint32_t value;
   std::memcpy(&value, p, 4);
@@ -274,8 +277,54 @@ __attribute__((target("avx2"))) int CopyOpaqueToBgr(const uint8_t* src, int n, u
   return j;
 }
 
+// Several layers that each cover the row with 32-bit pixels, blended sixteen
+// pixels at a time with the state kept in registers from the top layer down:
+// the first multiple of sixteen of n pixels into state, their count
+// returned. Bit l of openAfter is set when a pixel is still open after layer
+// l. The weights are those of the wide blend; with T = 100 and full opacity
+// the general form gives the same w.
+__attribute__((target("avx2"))) int BlendLayersWide(const uint8_t* const* rows, const uint32_t* opacities, int layers,
+                                                    uint32_t* state, int n, uint32_t& openAfter) {
+  const WideConstants k = MakeWideConstants();
+  __m256i op[kMaxLayersTogether];
+  __m256i open[kMaxLayersTogether];
+  for (int l = 0; l < layers; ++l) {
+    op[l] = _mm256_set1_epi16(int16_t(opacities[l]));
+    open[l] = k.zero;
+  }
+  int j = 0;
+  for (; j + 16 <= n; j += 16) {
+    __m256i sum0 = k.zero;
+    __m256i sum1 = k.zero;
+    __m256i t = k.c100;
+    for (int l = 0; l < layers; ++l) {
+      const uint8_t* src = rows[l] + 4 * int64_t(j);
+      const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+      const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+      const __m256i a = _mm256_min_epu16(TopBytes(p0, p1), k.c100);
+      const __m256i q = _mm256_mullo_epi16(a, op[l]);
+      const __m256i qh = Div100Small(q, k);
+      const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
+      const __m256i u = _mm256_mullo_epi16(qh, t);
+      const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
+      const __m256i w = Div100Small(_mm256_add_epi16(u, v), k);
+      sum0 = _mm256_add_epi32(sum0, _mm256_and_si256(Products(p0, w, 0, k), k.colourMask));
+      sum1 = _mm256_add_epi32(sum1, _mm256_and_si256(Products(p1, w, 1, k), k.colourMask));
+      t = _mm256_sub_epi16(t, w);
+      open[l] = _mm256_or_si256(open[l], t);
+      if (_mm256_testz_si256(t, t)) break;  // all sixteen covered
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_add_epi32(sum0, TopByteOf(t, 0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j + 8), _mm256_add_epi32(sum1, TopByteOf(t, 1, k)));
+  }
+  for (int l = 0; l < layers; ++l)
+    if (!_mm256_testz_si256(open[l], open[l])) openAfter |= 1u << l;
+  return j;
+}
+
 inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0); }
 #else
+int BlendLayersWide(const uint8_t* const*, const uint32_t*, int, uint32_t*, int, uint32_t&) { return 0; }
 int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
 int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
 int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
@@ -473,10 +522,47 @@ void StackComposer::PrefetchRow(int canvasY) {
   }
 }
 
+// Every layer that reaches the row covering all its columns with 32-bit
+// pixels (the common case of a view on whole-canvas layers): the layers go
+// together through each group of pixels. False (and nothing done) otherwise.
+bool StackComposer::ComposeCovered(int canvasY) {
+  const uint8_t* rows[kMaxLayersTogether];
+  uint32_t opacities[kMaxLayersTogether];
+  const Source* used[kMaxLayersTogether];
+  int layers = 0;
+  for (Source& source : sources_) {
+    int first = 0;
+    int last = 0;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
+    if (first != 0 || last != count_ || source.layer.bitCount != 32 || layers == kMaxLayersTogether) return false;
+    rows[layers] = data + 4 * (int64_t(firstColumn_) - source.layer.x);
+    opacities[layers] = std::min<uint32_t>(source.layer.opacity, 100);
+    used[layers] = &source;
+    ++layers;
+  }
+  if (layers < 2) return false;
+  uint32_t openAfter = 0;
+  const int done = BlendLayersWide(rows, opacities, layers, state_.data(), count_, openAfter);
+  // The last few pixels one layer after the other.
+  for (int l = 0; l < layers && done < count_; ++l) {
+    const uint8_t* rest = rows[l] + 4 * int64_t(done);
+    if (Blend(
+            *used[l], [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state_.data() + done, count_ - done,
+            l == 0))
+      openAfter |= 1u << l;
+  }
+  // The walk reads a layer's row only while a pixel is open above it.
+  rowsRead_ = 1;
+  while (rowsRead_ < layers && ((openAfter >> (rowsRead_ - 1)) & 1u)) ++rowsRead_;
+  return true;
+}
+
 void StackComposer::ComposeRow(int canvasY) {
   std::fill(state_.begin(), state_.end(), kFresh);
   rowsRead_ = 0;
   if (count_ == 0) return;
+  if (wide_ && identity_ && ComposeCovered(canvasY)) return;
   bool fresh = true;
   for (Source& source : sources_) {
     int first = 0;

@@ -76,6 +76,7 @@ class StackComposer {
   // output columns [first, last) that fall inside it; null when the row or
   // the columns miss the layer (or the row cannot be reached).
   const uint8_t* RowSegment(Source& source, int canvasY, int& first, int& last);
+  bool ComposeCovered(int canvasY);
   bool BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh);
   template <typename Fetch>
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
