@@ -4,6 +4,7 @@
 // memcpy of one patch and of the whole layer.
 #include <benchmark/benchmark.h>
 
+#include "FixtureCheck.h"
 #include "MemcpyBaseline.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace lumaro;
+using lumaro::bench::Require;
 
 constexpr int kWidth = 5000;
 constexpr int kHeight = 4000;
@@ -37,9 +39,10 @@ class BenchHost : public LayerHost, public HistoryHost {
 // A document with three rows: opened, a full-layer edit, a patch painted on the result.
 struct Document {
   Document() : fs(MakeLinuxFileSystem(ViewMapping::Persistent)), store(*fs), manager(store, host), history(manager, host) {
-    if (!dir.isValid() || store.Open(dir.path()) != 1) std::abort();
+    Require(dir.isValid(), "a temporary folder");
+    Require(store.Open(dir.path()) == 1, "the scratch file");
     manager.SetHistory(&history);
-    if (manager.CreateBaseLayer(kWidth, kHeight) != 1) std::abort();
+    Require(manager.CreateBaseLayer(kWidth, kHeight) == 1, "a 5000 x 4000 layer");
     manager.GetCurrentLayer()->FillColor(0x00406080, 100, 100, false);
     HistoryStep open;
     open.code = kStepOpen;
@@ -50,15 +53,15 @@ struct Document {
 
     LayerPtr old = manager.GetCurrentLayer();
     LayerPtr copy = manager.BeginEdit();
-    if (!copy || manager.CopyLayerContent(*copy, *old) != 1) std::abort();
+    Require(copy && manager.CopyLayerContent(*copy, *old) == 1, "the full-layer edit");
     manager.EndEdit(1, QStringLiteral("色阶"));
 
     LayerPtr patch = manager.BeginPatch(1000, 1000, 1000 + kPatch, 1000 + kPatch);
-    if (!patch) std::abort();
+    Require(patch != nullptr, "the brush patch");
     patch->SetPosition(1000, 1000);
     patch->FillColor(0x00FFFFFF, 100, 100, false);
     manager.EndPatch(1, QStringLiteral("画笔工具"));
-    if (history.GetStateCount() != 3) std::abort();
+    Require(history.GetStateCount() == 3, "three history rows");
   }
   QTemporaryDir dir;
   std::unique_ptr<FileSystem> fs;
@@ -84,7 +87,7 @@ void UndoRedo(benchmark::State& state, int before, int after) {
   uint32_t pixelAfter = 0;
   std::memcpy(&pixelAfter, doc.manager.GetLayerAt(1)->MapCanvasRow(1200).data() + 4 * 1200, 4);
   // Each row shows something else: another layer object or other pixels.
-  if (doc.manager.GetLayerAt(1) == shownBefore && pixelAfter == pixelBefore) std::abort();
+  Require(doc.manager.GetLayerAt(1) != shownBefore || pixelAfter != pixelBefore, "two rows that differ");
   for (auto _ : state) {
     doc.history.JumpTo(before, 0);
     doc.history.JumpTo(after, 0);

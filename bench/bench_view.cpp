@@ -9,6 +9,7 @@
 // A last case scrolls by one tile and counts the tiles rendered again.
 #include <benchmark/benchmark.h>
 
+#include "FixtureCheck.h"
 #include "MemcpyBaseline.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 namespace {
 
 using namespace lumaro;
+using lumaro::bench::Require;
 
 constexpr int kWidth = 5000;
 constexpr int kHeight = 4000;
@@ -35,11 +37,12 @@ constexpr int kViewHeight = 1080;
 
 struct Scene {
   Scene() : fs(MakeLinuxFileSystem(ViewMapping::Persistent)), workspace(*fs) {
-    if (!dir.isValid() || workspace.Store().Open(dir.path()) != 1) std::abort();
+    Require(dir.isValid(), "a temporary folder");
+    Require(workspace.Store().Open(dir.path()) == 1, "the scratch file");
     workspace.BuildTileCache(kViewWidth, kViewHeight);
     renderer = workspace.canvasRenderer.get();
     document = std::make_unique<ImageDocument>(workspace);
-    if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1) std::abort();
+    Require(document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) == 1, "a 5000 x 4000 image");
     document->PauseRendering();
     LayerManager& layers = document->Layers();
     std::mt19937 random(1);
@@ -56,7 +59,7 @@ struct Scene {
     }
     for (int i = 0; i < 2; ++i) {
       LayerPtr layer = layers.AppendLayer(kWidth, kHeight, LayerType::Pixel);
-      if (!layer) std::abort();
+      Require(layer != nullptr, "a 5000 x 4000 layer");
       layer->FillColor(0x00204060u * uint32_t(i + 1), 100, 50, false);
     }
     layers.SelectLayerAt(2);

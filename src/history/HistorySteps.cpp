@@ -1,18 +1,17 @@
 // Undo and redo of every kind of state.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "history/CurveEditData.h"
 #include "history/History.h"
+#include "history/PatchSwap.h"
+#include "layers/LayerRowSource.h"
 #include "layers/LayerManager.h"
 #include "platform/MessagePrompt.h"
+#include "store/StoreView.h"
 
 namespace lumaro {
-namespace {
-
-constexpr uint8_t kNotHeld = 101;
-
-}  // namespace
 
 void History::SelectLayer(const LayerPtr& layer) {
   if (!layer) return;
@@ -243,33 +242,27 @@ void History::RestoreCurve(HistoryState& state, bool undo) {
 }
 
 // Code 20: every pixel the patch holds (A not 101) changes places with the
-// layer's pixel at the same canvas point, one row at a time.
+// layer's pixel at the same canvas point, one row at a time. Only the columns
+// the two share are mapped.
 void History::SwapPatch(HistoryState& state) {
   const Layer* patch = state.layer.get();
   const LayerPtr target = manager_.GetLayerAt(state.index + 1);
   if (!patch || !target || patch->bitCount != 32 || target->type != LayerType::Pixel || target->bitCount != 32)
     return;
-  const int64_t left = std::max<int64_t>(patch->x, target->x);
-  const int64_t right = std::min<int64_t>(int64_t(patch->x) + patch->width, int64_t(target->x) + target->width);
+  FileDynamicStore& store = manager_.Store();
+  const std::optional<LayerRowSource> patchRows = LayerRowSource::Of(store, *patch);
+  const std::optional<LayerRowSource> layerRows = LayerRowSource::Of(store, *target);
+  if (!patchRows || !layerRows) return;
+  const int64_t left = std::max(patchRows->Left(), layerRows->Left());
+  const int64_t right = std::min(patchRows->Right(), layerRows->Right());
   const int64_t top = std::max<int64_t>(patch->y, target->y);
   const int64_t bottom = std::min<int64_t>(int64_t(patch->y) + patch->height, int64_t(target->y) + target->height);
   if (right <= left) return;
-  const uint64_t columns = uint64_t(right - left);
   for (int64_t cy = top; cy < bottom; ++cy) {
-    StoreView patchRow = patch->MapCanvasRow(int(cy));
-    StoreView layerRow = target->MapCanvasRow(int(cy));
+    StoreView patchRow = patchRows->MapColumns(store, int(cy), left, right);
+    StoreView layerRow = layerRows->MapColumns(store, int(cy), left, right);
     if (!patchRow || !layerRow) continue;
-    uint8_t* p = patchRow.data() + 4 * uint64_t(left - patch->x);
-    uint8_t* l = layerRow.data() + 4 * uint64_t(left - target->x);
-    for (uint64_t i = 0; i < columns; ++i, p += 4, l += 4) {
-      if (p[3] == kNotHeld) continue;
-      uint32_t a;
-      uint32_t b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, l, 4);
-      std::memcpy(p, &b, 4);
-      std::memcpy(l, &a, 4);
-    }
+    SwapHeldPixels(patchRow.data(), layerRow.data(), size_t(right - left));
   }
 }
 

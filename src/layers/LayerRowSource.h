@@ -49,6 +49,21 @@ struct LayerRowSource {
     if (row < 0) return StoreView();
     return StoreView(store, rowsOffset + stride * uint64_t(row), stride);
   }
+  // The bytes of canvas columns [a, b) (all inside the layer) of the stored
+  // row that holds canvas row canvasY; empty when the layer does not reach
+  // the row (or they cannot be mapped).
+  StoreView MapColumns(FileDynamicStore& store, int canvasY, int64_t a, int64_t b) const {
+    const int64_t row = StoredRow(canvasY);
+    if (row < 0 || a < Left() || b > Right() || a >= b) return StoreView();
+    const int64_t first = (a - x) * bitCount / 8;
+    const int64_t end = ((b - x) * bitCount + 7) / 8;
+    return StoreView(store, rowsOffset + stride * uint64_t(row) + uint64_t(first), uint64_t(end - first));
+  }
+  // Every stored row in one view (row r at stride x r); empty when they
+  // cannot be mapped.
+  StoreView MapRows(FileDynamicStore& store) const {
+    return StoreView(store, rowsOffset, stride * uint64_t(height));
+  }
   // The part [first, last) of canvas columns [a, b) that lies in the layer
   // (first >= last: none).
   void Columns(int64_t a, int64_t b, int64_t& first, int64_t& last) const {

@@ -63,6 +63,9 @@ const uint8_t* Weights(uint32_t opacity) {
   return tables[opacity].data();
 }
 
+// At most this many layers are blended together in registers.
+constexpr int kMaxLayersTogether = 8;
+
 inline uint32_t Load32(const uint8_t* p) {
   uint32_t value;
   std::memcpy(&value, p, 4);
@@ -274,8 +277,54 @@ __attribute__((target("avx2"))) int CopyOpaqueToBgr(const uint8_t* src, int n, u
   return j;
 }
 
+// Several layers that each cover the row with 32-bit pixels, blended sixteen
+// pixels at a time with the state kept in registers from the top layer down:
+// the first multiple of sixteen of n pixels into state, their count
+// returned. Bit l of openAfter is set when a pixel is still open after layer
+// l. The weights are those of the wide blend; with T = 100 and full opacity
+// the general form gives the same w.
+__attribute__((target("avx2"))) int BlendLayersWide(const uint8_t* const* rows, const uint32_t* opacities, int layers,
+                                                    uint32_t* state, int n, uint32_t& openAfter) {
+  const WideConstants k = MakeWideConstants();
+  __m256i op[kMaxLayersTogether];
+  __m256i open[kMaxLayersTogether];
+  for (int l = 0; l < layers; ++l) {
+    op[l] = _mm256_set1_epi16(int16_t(opacities[l]));
+    open[l] = k.zero;
+  }
+  int j = 0;
+  for (; j + 16 <= n; j += 16) {
+    __m256i sum0 = k.zero;
+    __m256i sum1 = k.zero;
+    __m256i t = k.c100;
+    for (int l = 0; l < layers; ++l) {
+      const uint8_t* src = rows[l] + 4 * int64_t(j);
+      const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+      const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+      const __m256i a = _mm256_min_epu16(TopBytes(p0, p1), k.c100);
+      const __m256i q = _mm256_mullo_epi16(a, op[l]);
+      const __m256i qh = Div100Small(q, k);
+      const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
+      const __m256i u = _mm256_mullo_epi16(qh, t);
+      const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
+      const __m256i w = Div100Small(_mm256_add_epi16(u, v), k);
+      sum0 = _mm256_add_epi32(sum0, _mm256_and_si256(Products(p0, w, 0, k), k.colourMask));
+      sum1 = _mm256_add_epi32(sum1, _mm256_and_si256(Products(p1, w, 1, k), k.colourMask));
+      t = _mm256_sub_epi16(t, w);
+      open[l] = _mm256_or_si256(open[l], t);
+      if (_mm256_testz_si256(t, t)) break;  // all sixteen covered
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j), _mm256_add_epi32(sum0, TopByteOf(t, 0, k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(state + j + 8), _mm256_add_epi32(sum1, TopByteOf(t, 1, k)));
+  }
+  for (int l = 0; l < layers; ++l)
+    if (!_mm256_testz_si256(open[l], open[l])) openAfter |= 1u << l;
+  return j;
+}
+
 inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0); }
 #else
+int BlendLayersWide(const uint8_t* const*, const uint32_t*, int, uint32_t*, int, uint32_t&) { return 0; }
 int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
 int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
 int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
@@ -298,7 +347,10 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     if (!LayerRowSource::Composited(layer)) continue;
     const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
     if (!rows) continue;
-    sources_.push_back(Source{*rows, Weights(rows->opacity)});
+    Source source;
+    source.layer = *rows;
+    source.weights = Weights(rows->opacity);
+    sources_.push_back(std::move(source));
   }
 }
 
@@ -328,6 +380,7 @@ void StackComposer::SetColumnMap(std::vector<int> columns) {
 void StackComposer::Reset() {
   state_.assign(count_, kFresh);
   gathered_.assign(identity_ ? 0 : count_, 0);
+  for (Source& source : sources_) Span(source, source.first, source.last);
 }
 
 bool StackComposer::AnyOpen() const {
@@ -423,20 +476,36 @@ bool StackComposer::BlendContiguous(const Source& source, const uint8_t* start, 
   return open;
 }
 
-StoreView StackComposer::RowSegment(const Source& source, int canvasY, int& first, int& last) const {
-  if (source.layer.StoredRow(canvasY) < 0) return StoreView();
-  Span(source, first, last);
-  if (first >= last) return StoreView();
-  return source.layer.MapRow(store_, canvasY);
+const uint8_t* StackComposer::RowSegment(Source& source, int canvasY, int& first, int& last) {
+  const LayerRowSource& layer = source.layer;
+  const int64_t row = layer.StoredRow(canvasY);
+  first = source.first;
+  last = source.last;
+  if (row < 0 || first >= last) return nullptr;
+  if (!source.mapped) {
+    source.allRows = layer.MapRows(store_);
+    source.mapped = true;
+  }
+  if (source.allRows) {
+    // The file may have shrunk since the view was made: only rows it still
+    // holds are read.
+    if (layer.rowsOffset + layer.stride * uint64_t(row + 1) > store_.ViewableSize()) return nullptr;
+    return source.allRows.data() + layer.stride * uint64_t(row);
+  }
+  if (!source.row || source.rowCanvasY != canvasY) {
+    source.row = layer.MapRow(store_, canvasY);
+    source.rowCanvasY = canvasY;
+  }
+  return source.row.data();
 }
 
-void StackComposer::PrefetchRow(int canvasY) const {
+void StackComposer::PrefetchRow(int canvasY) {
   if (count_ == 0) return;
-  for (const Source& source : sources_) {
+  for (Source& source : sources_) {
     int first = 0;
     int last = 0;
-    const StoreView view = RowSegment(source, canvasY, first, last);
-    if (!view) continue;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
     // The cache lines of the columns that will be read, at most 64 of them:
     // a row segment of a tile is short, so the hardware gets no run to follow.
     const int64_t x = source.layer.x;
@@ -449,32 +518,68 @@ void StackComposer::PrefetchRow(int canvasY) const {
       end = ((identity_ ? int64_t(firstColumn_) + last - x : int64_t(columns_[size_t(last - 1)]) - x + 1) + 7) >> 3;
     }
     end = std::min<int64_t>(end, begin + 64 * 64);
-    for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(view.data() + at);
+    for (int64_t at = begin & ~int64_t(63); at < end; at += 64) Prefetch(data + at);
   }
+}
+
+// Every layer that reaches the row covering all its columns with 32-bit
+// pixels (the common case of a view on whole-canvas layers): the layers go
+// together through each group of pixels. False (and nothing done) otherwise.
+bool StackComposer::ComposeCovered(int canvasY) {
+  const uint8_t* rows[kMaxLayersTogether];
+  uint32_t opacities[kMaxLayersTogether];
+  const Source* used[kMaxLayersTogether];
+  int layers = 0;
+  for (Source& source : sources_) {
+    int first = 0;
+    int last = 0;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
+    if (first != 0 || last != count_ || source.layer.bitCount != 32 || layers == kMaxLayersTogether) return false;
+    rows[layers] = data + 4 * (int64_t(firstColumn_) - source.layer.x);
+    opacities[layers] = std::min<uint32_t>(source.layer.opacity, 100);
+    used[layers] = &source;
+    ++layers;
+  }
+  if (layers < 2) return false;
+  uint32_t openAfter = 0;
+  const int done = BlendLayersWide(rows, opacities, layers, state_.data(), count_, openAfter);
+  // The last few pixels one layer after the other.
+  for (int l = 0; l < layers && done < count_; ++l) {
+    const uint8_t* rest = rows[l] + 4 * int64_t(done);
+    if (Blend(
+            *used[l], [rest](int j) { return Load32(rest + 4 * int64_t(j)); }, state_.data() + done, count_ - done,
+            l == 0))
+      openAfter |= 1u << l;
+  }
+  // The walk reads a layer's row only while a pixel is open above it.
+  rowsRead_ = 1;
+  while (rowsRead_ < layers && ((openAfter >> (rowsRead_ - 1)) & 1u)) ++rowsRead_;
+  return true;
 }
 
 void StackComposer::ComposeRow(int canvasY) {
   std::fill(state_.begin(), state_.end(), kFresh);
   rowsRead_ = 0;
   if (count_ == 0) return;
+  if (wide_ && identity_ && ComposeCovered(canvasY)) return;
   bool fresh = true;
-  for (const Source& source : sources_) {
+  for (Source& source : sources_) {
     int first = 0;
     int last = 0;
-    const StoreView view = RowSegment(source, canvasY, first, last);
-    if (!view) continue;
+    const uint8_t* data = RowSegment(source, canvasY, first, last);
+    if (!data) continue;
     ++rowsRead_;
-    const uint8_t* data = view.data();
+    const int64_t x = source.layer.x;
     const int n = last - first;
     uint32_t* state = state_.data() + first;
     const int* columns = columns_.data() + first;
     bool open;
     if (source.layer.bitCount == 32) {
-      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - source.layer.x);
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - x);
       if (!identity_ && wide_) {
         // The sampled columns side by side first, then the contiguous path.
         uint32_t* gathered = gathered_.data();
-        const int x = source.layer.x;
         for (int j = 0; j < n; ++j) gathered[j] = Load32(data + 4 * (int64_t(columns[j]) - x));
         start = reinterpret_cast<const uint8_t*>(gathered);
       }
@@ -489,7 +594,6 @@ void StackComposer::ComposeRow(int canvasY) {
             },
             state, n, fresh);
       } else {
-        const int x = source.layer.x;
         open = Blend(
             source,
             [data, columns, x, n](int j) {
@@ -501,8 +605,7 @@ void StackComposer::ComposeRow(int canvasY) {
     } else {
       const LayerRowSource& layer = source.layer;
       const uint32_t color = layer.b | uint32_t(layer.g) << 8 | uint32_t(layer.r) << 16 | 100u << 24;
-      const int64_t start = identity_ ? int64_t(firstColumn_) + first - source.layer.x : 0;
-      const int x = source.layer.x;
+      const int64_t start = identity_ ? int64_t(firstColumn_) + first - x : 0;
       const bool mapped = !identity_;
       open = Blend(
           source,
@@ -521,13 +624,13 @@ void StackComposer::ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPix
   // The top layer of the row, when it covers the whole row opaquely, is the
   // answer by itself: its pixels go straight out.
   if (bytesPerPixel == 3 && identity_ && count_ > 0 && wide_) {
-    for (const Source& source : sources_) {
+    for (Source& source : sources_) {
       int first = 0;
       int last = 0;
-      const StoreView view = RowSegment(source, canvasY, first, last);
-      if (!view) continue;
+      const uint8_t* data = RowSegment(source, canvasY, first, last);
+      if (!data) continue;
       if (first != 0 || last != count_ || source.layer.bitCount != 32 || source.layer.opacity != 100) break;
-      const uint8_t* start = view.data() + 4 * (int64_t(firstColumn_) - source.layer.x);
+      const uint8_t* start = data + 4 * (int64_t(firstColumn_) - source.layer.x);
       int done = CopyOpaqueToBgr(start, count_, out);
       for (; done < count_; ++done) {
         const uint32_t pixel = Load32(start + 4 * int64_t(done));

@@ -39,7 +39,7 @@ class StackComposer {
   void WriteOnWhite(uint8_t* out, int bytesPerPixel) const;
   // Asks the processor to fetch what ComposeRow(canvasY) will read, so that
   // it arrives while the row before is composed.
-  void PrefetchRow(int canvasY) const;
+  void PrefetchRow(int canvasY);
   // ComposeRow and WriteOnWhite in one step (an opaque top layer is copied
   // straight out).
   void ComposeRowOnWhite(int canvasY, uint8_t* out, int bytesPerPixel);
@@ -53,18 +53,30 @@ class StackComposer {
   int RowsRead() const { return rowsRead_; }
 
  private:
+  // A participating layer. Its rows are reached through one view of all of
+  // them that the composer keeps for as long as it lives (made when first
+  // needed): reading a row is then an address, and the many short row
+  // segments of the tiles of a view map nothing. When that view cannot be
+  // made, the row last asked for is mapped on its own.
   struct Source {
     LayerRowSource layer;
     const uint8_t* weights = nullptr;  // w at [A << 7 | T] for this layer's opacity (shared)
+    int first = 0;  // the output columns [first, last) that lie in the layer
+    int last = 0;
+    bool mapped = false;  // whether the view of all rows was tried
+    StoreView allRows;
+    int rowCanvasY = 0;
+    StoreView row;
   };
 
   void Reset();
   bool AnyOpen() const;
   void Span(const Source& source, int& first, int& last) const;
-  // The layer row that canvas row canvasY reads and the output columns
-  // [first, last) that fall inside it; an empty view when the row or the
-  // columns miss the layer (or the row cannot be reached).
-  StoreView RowSegment(const Source& source, int canvasY, int& first, int& last) const;
+  // The layer row of a source that canvas row canvasY reads and the
+  // output columns [first, last) that fall inside it; null when the row or
+  // the columns miss the layer (or the row cannot be reached).
+  const uint8_t* RowSegment(Source& source, int canvasY, int& first, int& last);
+  bool ComposeCovered(int canvasY);
   bool BlendContiguous(const Source& source, const uint8_t* start, uint32_t* state, int n, bool fresh);
   template <typename Fetch>
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);

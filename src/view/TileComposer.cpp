@@ -11,6 +11,10 @@
 namespace lumaro {
 namespace {
 
+// How many rows ahead of the one being composed the layer rows are asked
+// for: rows asked for only one row ahead still arrive late.
+constexpr int kRowsAhead = 2;
+
 void FillGrey(uint8_t* pixel, int count) {
   for (int i = 0; i < count; ++i, pixel += 4) pixel[0] = pixel[1] = pixel[2] = kOutsideGrey;
 }
@@ -80,6 +84,14 @@ bool RowInside(const RenderSnapshot& snapshot, int64_t row) {
   return row >= 0 && row < snapshot.CanvasHeight();
 }
 
+// The canvas row that display row j + kRowsAhead of a tile shows; -1 when
+// there is none or it lies outside the canvas.
+int RowAhead(const RenderSnapshot& snapshot, const TileGeometry& geometry, int j) {
+  if (j + kRowsAhead >= kTileSize) return -1;
+  const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j + kRowsAhead];
+  return RowInside(snapshot, row) ? int(row) : -1;
+}
+
 // The columns a tile shows, for a composer.
 void ShowColumns(StackComposer& composer, const TileGeometry& geometry, int inside) {
   std::vector<int> columns(static_cast<size_t>(inside));
@@ -99,11 +111,8 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
       FillGrey(out, kTileSize);
       continue;
     }
-    if (j + 1 < kTileSize) {
-      // The next row's layer rows arrive while this one is composed.
-      const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
-      if (RowInside(snapshot, next)) snapshot.composer->PrefetchRow(int(next));
-    }
+    // The layer rows a little further down arrive while this one is composed.
+    if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) snapshot.composer->PrefetchRow(ahead);
     snapshot.composer->ComposeRow(int(row));
     snapshot.composer->WriteOnWhite(out, 4);
     FillGrey(out + inside * 4, kTileSize - inside);
@@ -128,18 +137,21 @@ void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& ti
     const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
     if (rowInside > 0) {
-      if (j + 1 < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
-        if (RowInside(snapshot, next)) {
-          above.PrefetchRow(int(next));
-          below.PrefetchRow(int(next));
-        }
+      if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) {
+        above.PrefetchRow(ahead);
+        below.PrefetchRow(ahead);
       }
       above.ComposeRow(int(row));
       above.WriteState(aboveRow);
       below.ComposeRow(int(row));
       below.WriteOnWhite(belowRow, 4);
-      for (int i = 0; i < rowInside; ++i) belowRow[4 * i + 3] = 100;
+      for (int i = 0; i < rowInside; ++i) {
+        // Whole pixels at a time, so that the loop is vectorised.
+        uint32_t pixel;
+        std::memcpy(&pixel, belowRow + 4 * i, 4);
+        pixel = (pixel & 0x00FFFFFFu) | 100u << 24;
+        std::memcpy(belowRow + 4 * i, &pixel, 4);
+      }
     }
     for (int i = rowInside; i < kTileSize; ++i) {
       aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
@@ -168,11 +180,9 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
     const int rowInside = RowInside(snapshot, row) ? inside : 0;
     if (rowInside > 0 && source) {
       source->ReadRow(int(row), columns.data(), rowInside, current.data());
-      // The next row's pixels arrive while this one is composed.
-      if (j + 1 < kTileSize) {
-        const int64_t next = int64_t(geometry.firstRow) + geometry.offsets[j + 1];
-        if (RowInside(snapshot, next)) source->PrefetchRow(int(next), columns.data(), rowInside);
-      }
+      // The pixels a little further down arrive while this row is composed.
+      if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0)
+        source->PrefetchRow(ahead, columns.data(), rowInside);
     }
     for (int i = 0; i < rowInside; ++i) {
       const uint8_t* pixel = current.data() + 4 * i;

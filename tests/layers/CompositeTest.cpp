@@ -143,6 +143,37 @@ TEST_P(CompositeTest, OpaqueTopLayerStopsTheWalk) {
   EXPECT_EQ(seeThrough.RowsRead(), 2);
 }
 
+// A composer keeps its layers' rows mapped between rows: what it reads later
+// is what the layers hold then, and rows the file no longer holds (the block
+// freed and the file cut back) are not read.
+TEST_P(CompositeTest, ComposerFollowsTheFileAfterItsFirstRow) {
+  host.width = 20;
+  host.height = 2;
+  AddFilled(0, 0, 20, 2, Ref(9, 9, 9), 100);
+  LayerPtr top = AddFilled(0, 0, 20, 2, Ref(1, 2, 3), 100);
+  std::vector<LayerPtr> layers = manager.Layers();
+  StackComposer composer(store, layers);
+  composer.SetColumns(0, 20);
+  std::vector<uint8_t> row(20 * 3);
+  composer.ComposeRowOnWhite(1, row.data(), 3);
+  EXPECT_EQ((Bgr{row[0], row[1], row[2]}), (Bgr{3, 2, 1}));
+
+  SetPixel(*top, 19, 1, {40, 50, 60, 100});
+  composer.ComposeRow(1);
+  composer.WriteOnWhite(row.data(), 3);
+  EXPECT_EQ((Bgr{row[57], row[58], row[59]}), (Bgr{40, 50, 60}));
+
+  // The top layer's block is the last of the file: freeing it and cutting the
+  // file back leaves the bottom layer alone to be read.
+  layers.pop_back();
+  manager.ClearAllLayers();
+  history.steps.clear();
+  top.reset();
+  store.Compact();
+  composer.ComposeRow(1);
+  EXPECT_EQ(composer.RowsRead(), 1);
+}
+
 TEST_P(CompositeTest, FlattenRowOrderDepthsAndBadDepth) {
   host.width = 3;
   host.height = 2;
@@ -317,6 +348,78 @@ TEST_P(CompositeTest, RandomStacksMatchTheReference) {
         const auto want = Reference(stack, int(j / s), host.height - 1 - int(i / s), false);
         ASSERT_EQ((Bgr{p[0], p[1], p[2]}), (Bgr{want[0], want[1], want[2]}));
       }
+  }
+}
+
+// Layers that all cover the canvas go through a row together, sixteen pixels
+// at a time, and the last few one layer after the other: a table of stacks
+// against the rule on a canvas of two groups of sixteen and five more, with
+// the number of layer rows the walk reads.
+TEST_P(CompositeTest, CoveringLayersMatchTheReference) {
+  enum Coverage { kAny, kOpaque, kClear };
+  struct Stack {
+    const char* name;
+    std::vector<int> opacities;  // bottom first
+    Coverage coverage;
+  };
+  const std::vector<Stack> stacks = {
+      {"two layers at half opacity", {50, 50}, kAny},
+      {"an opaque top layer alone is read", {37, 100, 100}, kOpaque},
+      {"every opacity", {0, 1, 99, 100, 63}, kAny},
+      {"clear layers let the white through", {100, 100}, kClear},
+      {"more layers than go together", {100, 90, 80, 70, 60, 50, 40, 30, 20}, kAny},
+  };
+  std::mt19937 random(5);
+  host.width = 37;
+  host.height = 3;
+  for (const Stack& stack : stacks) {
+    SCOPED_TRACE(stack.name);
+    manager.ClearAllLayers();
+    std::vector<ModelLayer> model;
+    for (int opacity : stack.opacities) {
+      ModelLayer m;
+      m.w = host.width, m.h = host.height, m.opacity = opacity;
+      LayerPtr layer = manager.AppendLayer(m.w, m.h, LayerType::Pixel);
+      layer->SetOpacity(opacity);
+      for (int py = 0; py < m.h; ++py)
+        for (int px = 0; px < m.w; ++px) {
+          // Coverage above 100 is read as 100.
+          const int stored = stack.coverage == kOpaque ? 100
+                             : stack.coverage == kClear ? 0
+                             : random() % 8 == 0        ? 101 + int(random() % 155)
+                                                        : int(random() % 101);
+          const std::array<int, 4> p = {int(random() % 256), int(random() % 256), int(random() % 256), stored};
+          m.pixels.push_back({p[0], p[1], p[2], std::min(stored, 100)});
+          SetPixel(*layer, px, py, {uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint8_t(p[3])});
+        }
+      model.push_back(std::move(m));
+    }
+    const uint64_t stride = layer_buffer::Stride(host.width, 24);
+    std::vector<uint8_t> flat(stride * host.height);
+    ASSERT_EQ(manager.FlattenToBuffer(flat.data(), flat.size(), 24, 1), 1);
+    LayerPtr merged = manager.MakeLayer(host.width, host.height, LayerType::Pixel, 32, false);
+    ASSERT_EQ(manager.ComposeMerge(manager.Layers(), *merged), 1);
+    for (int cy = 0; cy < host.height; ++cy)
+      for (int cx = 0; cx < host.width; ++cx) {
+        const uint8_t* p = flat.data() + stride * cy + 3 * cx;
+        const auto want = Reference(model, cx, cy, false);
+        ASSERT_EQ((Bgr{p[0], p[1], p[2]}), (Bgr{want[0], want[1], want[2]})) << cx << "," << cy;
+        const auto m = PixelAt(*merged, cx, cy);
+        ASSERT_EQ((Bgra{m[0], m[1], m[2], m[3]}), Reference(model, cx, cy, true)) << cx << "," << cy;
+      }
+    // The literal walk of row 0: top down until no pixel is open.
+    std::vector<int> open(size_t(host.width), 100);
+    int wantRows = 0;
+    for (auto it = model.rbegin(); it != model.rend(); ++it) {
+      ++wantRows;
+      for (int cx = 0; cx < host.width; ++cx)
+        open[size_t(cx)] -= it->opacity * it->pixels[size_t(cx)][3] * open[size_t(cx)] / 10000;
+      if (std::all_of(open.begin(), open.end(), [](int t) { return t <= 0; })) break;
+    }
+    StackComposer composer(store, manager.Layers());
+    composer.SetColumns(0, host.width);
+    composer.ComposeRow(0);
+    EXPECT_EQ(composer.RowsRead(), wantRows);
   }
 }
 
