@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "layers/Layer.h"
 
@@ -56,13 +59,38 @@ void LayerRowSource::Prefetch(const uint8_t* row, const int* columns, int count)
   for (int64_t at = begin & ~int64_t(63); at < end; at += 64) __builtin_prefetch(row + at);
 }
 
+namespace {
+
+void CopyClampingCoverage(const uint8_t* from, uint8_t* to, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Each pixel's fourth byte is limited to 100; the colour bytes to 255, which
+  // leaves them as they are.
+  const __m128i limit = _mm_set1_epi32(int(0x64FFFFFFu));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * int64_t(i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * int64_t(i)), _mm_min_epu8(pixels, limit));
+  }
+#endif
+  for (; i < count; ++i) {
+    std::memcpy(to + 4 * int64_t(i), from + 4 * int64_t(i), 3);
+    to[4 * int64_t(i) + 3] = std::min<uint8_t>(from[4 * int64_t(i) + 3], 100);
+  }
+}
+
+}  // namespace
+
 void LayerRowSource::ReadPixels(const uint8_t* row, const int* columns, int count, uint8_t* out) const {
   int first = 0;
   int last = 0;
   if (row) Inside(columns, count, first, last);
   if (first > 0) std::memset(out, 0, size_t(first) * 4);
   if (last < count) std::memset(out + 4 * int64_t(last), 0, size_t(count - last) * 4);
-  if (bitCount == 32) {
+  if (bitCount == 32 && first < last && columns[last - 1] - columns[first] == last - 1 - first) {
+    // Side by side columns (a zoom of 1): the pixels are copied as they lie,
+    // coverages above 100 brought down to 100.
+    CopyClampingCoverage(row + 4 * (int64_t(columns[first]) - x), out + 4 * int64_t(first), last - first);
+  } else if (bitCount == 32) {
     for (int i = first; i < last; ++i) {
       uint32_t pixel;
       std::memcpy(&pixel, row + 4 * (int64_t(columns[i]) - x), 4);

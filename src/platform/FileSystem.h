@@ -57,8 +57,9 @@ enum class ViewMapping {
 
 // Pages of the persistent mapping stay mapped into the process once touched
 // and count as its resident memory; after this many bytes of views have been
-// let go, the mapping lets go of its pages. They stay in the page cache (and
-// the file), so a later access only maps them again.
+// let go, and when the process holds this many more file pages than after the
+// last release, the mapping lets go of its pages. They stay in the page cache
+// (and the file), so a later access only maps them again.
 inline constexpr uint64_t kDefaultReleaseAfterBytes = uint64_t{96} << 20;
 
 // The real file system of this machine.

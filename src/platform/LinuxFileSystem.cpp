@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -26,6 +27,21 @@ namespace {
 constexpr uint64_t kPersistentSpan = uint64_t{1} << 32;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// The file-backed and shared pages this process has mapped in, in bytes (the
+// third field of /proc/self/statm); 0 when it cannot be read.
+uint64_t ResidentFileBytes() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = 0;
+  unsigned long long size = 0, resident = 0, shared = 0;
+  if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) != 3) return 0;
+  return uint64_t(shared) * uint64_t(::sysconf(_SC_PAGESIZE));
+}
 
 class LinuxMappedFile final : public MappedFile {
  public:
@@ -80,11 +96,23 @@ class LinuxMappedFile final : public MappedFile {
       if (address) ::munmap(address, length);
       return;
     }
-    // Views end on every thread; one of them releases the pages.
+    // Views end on every thread; one of them looks at what they left mapped.
     if (released_.fetch_add(length, std::memory_order_relaxed) + length < releaseAfterBytes_) return;
     released_.store(0, std::memory_order_relaxed);
+    // A view spans what its user may read, which is often far more than it
+    // reads (the renderer keeps whole layers in view and reads the rows on
+    // screen). The pages are let go only when the process really holds that
+    // many more file pages than after the last release, so views that are made
+    // again and again over the same rows do not fault them in anew each time.
+    const uint64_t resident = ResidentFileBytes();
+    uint64_t baseline = baseline_.load(std::memory_order_relaxed);
+    if (resident != 0 && resident < baseline + releaseAfterBytes_) {
+      if (resident < baseline) baseline_.store(resident, std::memory_order_relaxed);
+      return;
+    }
     const uint64_t size = std::min(Size(), kPersistentSpan);
     if (size > 0) ::madvise(base_, size, MADV_DONTNEED);
+    baseline_.store(ResidentFileBytes(), std::memory_order_relaxed);
   }
 
   int WriteAt(uint64_t offset, const uint8_t* data, size_t length) override {
@@ -117,6 +145,7 @@ class LinuxMappedFile final : public MappedFile {
   uint8_t* base_ = nullptr;
   const uint64_t releaseAfterBytes_;
   std::atomic<uint64_t> released_{0};
+  std::atomic<uint64_t> baseline_{0};
 };
 
 QString Unescape(const QByteArray& field) {

@@ -7,6 +7,7 @@
 #include "pixel/LookupTables.h"
 #include "layers/LayerManager.h"
 #include "store/StoreView.h"
+#include "view/RecomposeRow.h"
 
 namespace lumaro {
 namespace {
@@ -163,7 +164,6 @@ void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& ti
 }
 
 void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {
-  const PercentTable& percent = GetPercentTable();
   const int inside = InsideColumns(snapshot, geometry);
   const bool layersAbove = snapshot.aboveCount > 0;
   CurrentLayerSource* source = snapshot.current ? snapshot.CurrentSource() : nullptr;
@@ -184,19 +184,7 @@ void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile&
       if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0)
         source->PrefetchRow(ahead, columns.data(), rowInside);
     }
-    for (int i = 0; i < rowInside; ++i) {
-      const uint8_t* pixel = current.data() + 4 * i;
-      const uint32_t c[3] = {pixel[0], pixel[1], pixel[2]};
-      const uint32_t e = percent(opacity, std::min<int>(pixel[3], 100));
-      if (layersAbove) {
-        const uint32_t u = above[4 * i + 3];
-        const uint32_t f = percent(int(e), int(u));
-        for (int ch = 0; ch < 3; ++ch)
-          out[4 * i + ch] = uint8_t(above[4 * i + ch] + (f * c[ch] + (u - f) * below[4 * i + ch]) / 100);
-      } else {
-        for (int ch = 0; ch < 3; ++ch) out[4 * i + ch] = uint8_t((e * c[ch] + (100 - e) * below[4 * i + ch]) / 100);
-      }
-    }
+    RecomposeRow({current.data(), below, layersAbove ? above : nullptr, opacity}, out, rowInside);
     FillGrey(out + rowInside * 4, kTileSize - rowInside);
   }
 }

@@ -511,3 +511,36 @@ TEST_F(KernelAgreementTest, VectorAndScalarKernelsGiveTheSameBytes) {
 
 }  // namespace
 }  // namespace lumaro::testing
+
+namespace lumaro::testing {
+namespace {
+
+// The pixels a tile takes from a 32-bit row: side by side columns (zoom 1)
+// and repeated ones (zoom 2) give the stored pixels with coverages above 100
+// read as 100, and columns outside the layer give 0.
+TEST(LayerRowSourceRead, SideBySideAndRepeatedColumnsReadTheSamePixels) {
+  LayerRowSource source;
+  source.x = 3;
+  source.width = 11;
+  source.bitCount = 32;
+  std::vector<uint8_t> row(4 * 11);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(37 * i + 11);
+  const auto expected = [&](int column) {
+    if (column < 3 || column >= 14) return std::array<uint8_t, 4>{0, 0, 0, 0};
+    const uint8_t* p = row.data() + 4 * (column - 3);
+    return std::array<uint8_t, 4>{p[0], p[1], p[2], std::min<uint8_t>(p[3], 100)};
+  };
+  for (const std::vector<int>& columns :
+       {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, std::vector<int>{5, 6, 7, 8, 9, 10},
+        std::vector<int>{4, 4, 5, 5, 6, 6, 13, 13, 14, 14}}) {
+    std::vector<uint8_t> out(4 * columns.size(), 0xEE);
+    source.ReadPixels(row.data(), columns.data(), int(columns.size()), out.data());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const auto want = expected(columns[i]);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin() + 4 * i)) << "column " << columns[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumaro::testing
