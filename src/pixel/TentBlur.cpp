@@ -4,6 +4,27 @@
 #include <vector>
 
 namespace lumaro {
+namespace {
+
+// floor(a / b) for 0 <= a < 2^52 and a divisor that stays the same for many
+// divisions: a multiplication by the reciprocal, corrected by one step where
+// rounding took it off the exact quotient.
+class Divisor {
+ public:
+  explicit Divisor(int64_t b) : b_(b), reciprocal_(1.0 / double(b)) {}
+  int64_t Divide(int64_t a) const {
+    int64_t q = int64_t(double(a) * reciprocal_);
+    if (q * b_ > a) --q;
+    else if ((q + 1) * b_ <= a) ++q;
+    return q;
+  }
+
+ private:
+  int64_t b_;
+  double reciprocal_;
+};
+
+}  // namespace
 
 // Moving from i to i + 1 lowers the weight of every element at or left of i
 // by one and raises the weight of every element right of i by one, so the
@@ -30,8 +51,14 @@ void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t st
     right += at(j);
     ++rightCount;
   }
+  Divisor divisor(weights);
+  int64_t divisorOf = weights;
   for (int64_t i = 0;; ++i) {
-    dst[i * step] = uint8_t(weighted / weights);
+    if (weights != divisorOf) {
+      divisor = Divisor(weights);
+      divisorOf = weights;
+    }
+    dst[i * step] = uint8_t(divisor.Divide(weighted));
     if (i + 1 >= count) break;
     weighted += right - left;
     weights += rightCount - leftCount;
@@ -53,18 +80,21 @@ void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t st
   }
 }
 
-void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {
-  if (width <= 0 || height <= 0 || L <= 0) return;
+namespace {
+
+// Sum: a type that holds 255 * L^2, the largest weighted total.
+template <typename Sum>
+void BlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {
   const size_t w = size_t(width);
   const auto row = [&](int64_t i) { return src + i * stride; };
   // Per column: the weighted total and the sums of the two half windows; the
   // weight totals are the same for every column.
-  std::vector<int64_t> weighted(w, 0), left(w, 0), right(w, 0);
+  std::vector<Sum> weighted(w, 0), left(w, 0), right(w, 0);
   int64_t weights = 0, leftCount = 1, rightCount = 0;
   const int64_t last = std::min<int64_t>(height - 1, L - 1);
   for (int64_t j = 0; j <= last; ++j) {
     const uint8_t* r = row(j);
-    for (size_t x = 0; x < w; ++x) weighted[x] += (L - j) * int64_t(r[x]);
+    for (size_t x = 0; x < w; ++x) weighted[x] += Sum(L - j) * Sum(r[x]);
     weights += L - j;
   }
   for (size_t x = 0; x < w; ++x) left[x] = row(0)[x];
@@ -75,7 +105,8 @@ void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, in
   }
   for (int64_t i = 0;; ++i) {
     uint8_t* out = dst + i * stride;
-    for (size_t x = 0; x < w; ++x) out[x] = uint8_t(weighted[x] / weights);
+    const Divisor divisor(weights);
+    for (size_t x = 0; x < w; ++x) out[x] = uint8_t(divisor.Divide(weighted[x]));
     if (i + 1 >= height) break;
     weights += rightCount - leftCount;
     const uint8_t* moving = row(i + 1);
@@ -93,6 +124,17 @@ void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, in
     if (leaving) --leftCount;
     if (entering) ++rightCount;
   }
+}
+
+}  // namespace
+
+void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {
+  if (width <= 0 || height <= 0 || L <= 0) return;
+  // 32-bit totals go twice as many to a vector register.
+  if (L <= 2900)
+    BlurColumns<int32_t>(dst, src, width, height, L, stride);
+  else
+    BlurColumns<int64_t>(dst, src, width, height, L, stride);
 }
 
 }  // namespace lumaro
