@@ -128,6 +128,49 @@ void BlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L,
 
 }  // namespace
 
+void TentBlurPixelRow(uint8_t* dst, const uint8_t* src, int count, int L) {
+  if (count <= 0 || L <= 0) return;
+  // The running sums of TentBlur1D, the four channels side by side.
+  const auto at = [&](int64_t i, int c) { return int64_t(src[4 * i + c]); };
+  int64_t weighted[4] = {0, 0, 0, 0}, left[4], right[4] = {0, 0, 0, 0};
+  int64_t weights = 0, leftCount = 1, rightCount = 0;
+  for (int c = 0; c < 4; ++c) left[c] = at(0, c);
+  const int64_t last = std::min<int64_t>(count - 1, L - 1);
+  for (int64_t j = 0; j <= last; ++j) {
+    for (int c = 0; c < 4; ++c) weighted[c] += (L - j) * at(j, c);
+    weights += L - j;
+  }
+  for (int64_t j = 1; j <= std::min<int64_t>(count - 1, L); ++j) {
+    for (int c = 0; c < 4; ++c) right[c] += at(j, c);
+    ++rightCount;
+  }
+  Divisor divisor(weights);
+  int64_t divisorOf = weights;
+  for (int64_t i = 0;; ++i) {
+    if (weights != divisorOf) {
+      divisor = Divisor(weights);
+      divisorOf = weights;
+    }
+    for (int c = 0; c < 4; ++c) dst[4 * i + c] = uint8_t(divisor.Divide(weighted[c]));
+    if (i + 1 >= count) break;
+    weights += rightCount - leftCount;
+    const bool leaving = i - L + 1 >= 0;
+    const bool entering = i + 1 + L < count;
+    for (int c = 0; c < 4; ++c) {
+      weighted[c] += right[c] - left[c];
+      const int64_t moving = at(i + 1, c);
+      right[c] -= moving;
+      left[c] += moving;
+      if (leaving) left[c] -= at(i - L + 1, c);
+      if (entering) right[c] += at(i + 1 + L, c);
+    }
+    --rightCount;
+    ++leftCount;
+    if (leaving) --leftCount;
+    if (entering) ++rightCount;
+  }
+}
+
 void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {
   if (width <= 0 || height <= 0 || L <= 0) return;
   // 32-bit totals go twice as many to a vector register.

@@ -17,4 +17,8 @@ void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t st
 // are walked side by side, row by row, so memory is read in order.
 void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride);
 
+// TentBlur1D on each of the four channels of a row of count 32-bit pixels
+// (the same results as four calls with step 4, in one pass).
+void TentBlurPixelRow(uint8_t* dst, const uint8_t* src, int count, int L);
+
 }  // namespace lumaro

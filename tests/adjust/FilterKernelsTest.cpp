@@ -94,8 +94,10 @@ TEST(FilterKernelsTest, OneWorkerAndTwoGiveTheSameBytes) {
     const Picture two = Filtered(picture, [&](const FilterPlanes& p) { filters[i](p, 2); });
     EXPECT_EQ(one.pixels, two.pixels) << "filter " << i;
   }
-  const std::vector<uint8_t> one = TentBlurPixels(picture.Rect(), picture.Read(), 5, 1);
-  EXPECT_EQ(one, TentBlurPixels(picture.Rect(), picture.Read(), 5, 2));
+  const LargeBuffer one = TentBlurPixels(picture.Rect(), picture.Read(), 5, 1);
+  const LargeBuffer two = TentBlurPixels(picture.Rect(), picture.Read(), 5, 2);
+  ASSERT_TRUE(one && two);
+  EXPECT_TRUE(std::equal(one.data(), one.data() + one.size(), two.data()));
 }
 
 TEST(GaussianBlurTest, ALonePixelKeepsItsColourAndNeighboursWeighByTheGaussian) {
@@ -208,11 +210,11 @@ TEST(TwoBlurTest, MediumGreyAndLimitsOnASpeck) {
   // radius 7 red 14 at that pixel.
   Picture picture(41, 41, {10, 10, 10, 100});
   picture.Set(20, 20, {10, 10, 210, 100});
-  const std::vector<uint8_t> small = TentBlurPixels(picture.Rect(), picture.Read(), 3);
-  const std::vector<uint8_t> large = TentBlurPixels(picture.Rect(), picture.Read(), 7);
+  const LargeBuffer small = TentBlurPixels(picture.Rect(), picture.Read(), 3);
+  const LargeBuffer large = TentBlurPixels(picture.Rect(), picture.Read(), 7);
   const size_t at = 4 * (20 * 41 + 20);
-  EXPECT_EQ(small[at + 2], 32);
-  EXPECT_EQ(large[at + 2], 14);
+  EXPECT_EQ(small.data()[at + 2], 32);
+  EXPECT_EQ(large.data()[at + 2], 14);
   const Picture medium = Filtered(picture, [&](const FilterPlanes& p) { TwoBlurPixels(p, small.data(), large.data(), 10, 3); });
   EXPECT_EQ(medium.At(20, 20), (Pixel{10, 10, 14, 100}));
   // A white speck differs in all three: kept by the limit 3, replaced by the grey filter's 4.

@@ -43,6 +43,17 @@ TEST(TentBlurTest, RunningSumsMatchTheDefinitionForEveryLengthAndColumnsMatchRow
       for (int i = 0; i < count; ++i) block[size_t(i) * 4 + 1] = src[size_t(i)];
       TentBlurColumns(blurred.data(), block.data(), 3, count, L, 4);
       for (int i = 0; i < count; ++i) ASSERT_EQ(blurred[size_t(i) * 4 + 1], row[size_t(i)]) << count << " " << L;
+      // And as the second channel of a row of 32-bit pixels.
+      std::vector<uint8_t> pixels(size_t(count) * 4), pixelsBlurred(pixels.size());
+      for (uint8_t& v : pixels) v = uint8_t(random() % 256);
+      for (int i = 0; i < count; ++i) pixels[size_t(i) * 4 + 1] = src[size_t(i)];
+      TentBlurPixelRow(pixelsBlurred.data(), pixels.data(), count, L);
+      for (int c = 0; c < 4; ++c) {
+        std::vector<uint8_t> channel(static_cast<size_t>(count)), expected(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) channel[size_t(i)] = pixels[size_t(i) * 4 + size_t(c)];
+        TentBlur1D(expected.data(), channel.data(), count, L, 1);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(pixelsBlurred[size_t(i) * 4 + size_t(c)], expected[size_t(i)]);
+      }
     }
   }
 }

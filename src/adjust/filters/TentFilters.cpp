@@ -8,14 +8,15 @@
 
 namespace lumaro {
 
-std::vector<uint8_t> TentBlurPixels(const RowRect& rect, const RowPlane<const uint8_t>& source, int L, int workers) {
+LargeBuffer TentBlurPixels(const RowRect& rect, const RowPlane<const uint8_t>& source, int L, int workers) {
   const int width = rect.width;
   const int height = rect.height;
   if (width <= 0 || height <= 0) return {};
   L = std::clamp(std::min({L, width, height}), 1, 256);
   const int64_t stride = 4 * int64_t(width);
-  std::vector<uint8_t> copy(size_t(stride) * size_t(height));
-  std::vector<uint8_t> blurred(copy.size());
+  LargeBuffer copy(size_t(stride) * size_t(height));
+  LargeBuffer blurred(copy.size());
+  if (!copy || !blurred) return {};
   ForEachRowRange(height, workers, [&](int first, int last) {
     for (int y = first; y < last; ++y) std::memcpy(copy.data() + stride * y, source.Row(y), size_t(stride));
   });
@@ -26,9 +27,7 @@ std::vector<uint8_t> TentBlurPixels(const RowRect& rect, const RowPlane<const ui
                     L, stride);
   });
   ForEachRowRange(height, workers, [&](int first, int last) {
-    for (int y = first; y < last; ++y)
-      for (int c = 0; c < 4; ++c)
-        TentBlur1D(copy.data() + stride * y + c, blurred.data() + stride * y + c, width, L, 4);
+    for (int y = first; y < last; ++y) TentBlurPixelRow(copy.data() + stride * y, blurred.data() + stride * y, width, L);
   });
   return copy;
 }

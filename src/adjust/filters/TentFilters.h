@@ -4,17 +4,18 @@
 // sharpen with its dialog (each colour moved away from its blur) and the
 // noise reduction that compares two blurs of different radius.
 #include <cstdint>
-#include <vector>
 
 #include "adjust/filters/FilterPlanes.h"
+#include "platform/LargeBuffer.h"
 #include "pixel/RowRanges.h"
 
 namespace lumaro {
 
 // The tent blur of radius L (weights L - |k|) of every channel of the
 // rectangle into a buffer of width * height pixels, rows in the planes'
-// order. L is limited to 1 .. 256 and to the rectangle's sides.
-std::vector<uint8_t> TentBlurPixels(const RowRect& rect, const RowPlane<const uint8_t>& source, int L,
+// order. L is limited to 1 .. 256 and to the rectangle's sides. An empty
+// buffer when the memory could not be had.
+LargeBuffer TentBlurPixels(const RowRect& rect, const RowPlane<const uint8_t>& source, int L,
                                     int workers = kRowWorkers);
 
 // Sharpen: d = c - blurred c for blue, green and red; c' = c + amount * m *
