@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@
 
 namespace lumaro {
 
+class CurrentLayerSource;
 class ImageDocument;
 class RowOperation;
 class ShadowsHighlightsPreview;
@@ -152,26 +154,32 @@ class ImageProcessor {
   bool Desaturate(ImageDocument& document);
   bool Invert(ImageDocument& document);
 
+ public:
+  // Computes the target layer from the source layer, weighted by the mask
+  // (null: none); 1 on success.
+  using CommitStep = std::function<int(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask)>;
+
  private:
   bool Begin(ImageDocument& document, int mode);
-  void ShowPreview(std::shared_ptr<const RowOperation> operation);
-  bool Finish(int apply, const RowOperation* operation, const QString& name, bool progress = false);
-  bool Commit(ImageDocument& document, const RowOperation& operation, const QString& name, bool progress);
-  void End();
+  std::shared_ptr<CurrentLayerSource> OperationSource(std::shared_ptr<const RowOperation> operation);
+  void ShowPreview(std::shared_ptr<CurrentLayerSource> source);
+  bool Finish(int apply, const CommitStep& commit, const QString& name);
+  bool Commit(const CommitStep& commit, const QString& name);
+  bool RunAtOnce(ImageDocument& document, std::shared_ptr<const RowOperation> operation, const QString& name);
   CanvasRect PreviewArea() const;
-  void CountHistograms();
+  void TakeHistograms();
 
   std::atomic<int>* animatedOutline_ = nullptr;
   ImageDocument* document_ = nullptr;
   LayerPtr sourceLayer_;
   LayerPtr mask_;
-  float zoom_ = 1.0f;
   Histogram histSum_{};
   Histogram histRed_{};
   Histogram histGreen_{};
   Histogram histBlue_{};
   ToneTable lut_{};
-  std::unique_ptr<ShadowsHighlightsPreview> shadowsPreview_;
+  ToneTable stretch_{};
+  std::shared_ptr<ShadowsHighlightsPreview> shadowsPreview_;
 };
 
 }  // namespace lumaro
