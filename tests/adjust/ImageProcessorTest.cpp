@@ -197,10 +197,16 @@ TEST_F(ImageProcessorTest, ShadowsHighlightsStretchesWithBothAmountsZero) {
       const uint8_t v = x < 10 ? 50 : 150;
       SetPixel(*Current(), x, y, {v, v, v, 100});
     }
+  // At zoom 0.5 the preview samples every second pixel and shows each
+  // pixel's nearest sample to its upper left; here that is the same value.
+  Doc().display.zoom = 0.5f;
   ASSERT_TRUE(Processor().BeginShadowsHighlights(Doc()));
+  Processor().PreviewShadowsHighlights({0, 0, 30});
+  const std::vector<uint8_t> preview = PreviewPixels();
   ASSERT_TRUE(Processor().FinishShadowsHighlights(1, {0, 0, 30}));
   EXPECT_EQ(PixelAt(*Current(), 3, 4), (std::array<uint8_t, 4>{0, 0, 0, 100}));
   EXPECT_EQ(PixelAt(*Current(), 35, 4), (std::array<uint8_t, 4>{255, 255, 255, 100}));
+  EXPECT_EQ(preview, LayerPixels());
 }
 
 }  // namespace
