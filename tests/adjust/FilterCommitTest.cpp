@@ -6,6 +6,10 @@
 #include "LayersFixture.h"
 #include "adjust/filters/BoxFilters.h"
 #include "adjust/filters/FilterCommit.h"
+#include "adjust/filters/FilterPreview.h"
+#include "layers/LayerRowSource.h"
+
+#include <random>
 #include "selection/SelectionMask.h"
 
 namespace lumaro::testing {
@@ -57,6 +61,46 @@ TEST_F(FilterCommitTest, TheMaskSettlesEachPixelAndNothingMovesOutsideIt) {
   EXPECT_EQ(PixelAt(*copy, 7, 8)[0], 0);                   // outside the mask
   EXPECT_EQ(PixelAt(*copy, 9, 8)[0], 0);                   // in the mask at 0
   manager.EndEdit(0);
+}
+
+// At zoom 1 the preview of the visible area shows what the commit stores,
+// with and without a feathered (partial) selection.
+TEST_F(FilterCommitTest, PreviewAtZoomOneEqualsTheCommit) {
+  LayerPtr layer = AddFilled(0, 0, 16, 16, 0, 100);
+  std::mt19937 random(3);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      SetPixel(*layer, x, y, {uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random() % 101)});
+  MakeCurrent(layer);
+  LayerPtr mask = NewMaskRecord(manager, CanvasRect{2, 3, 14, 13});
+  ASSERT_TRUE(mask);
+  {
+    MaskPixels values(*mask);
+    for (int y = 3; y < 13; ++y)
+      for (int x = 2; x < 14; ++x) values.Row(y)[x - 2] = uint8_t(random() % 101);
+  }
+  const CanvasRect area{4, 4, 12, 12};
+  for (const Layer* selection : {static_cast<const Layer*>(nullptr), static_cast<const Layer*>(mask.get())}) {
+    LayerPtr copy = manager.BeginEdit();
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(ApplyFilterToLayer(store, *layer, *copy, selection, BoxBlur(2), WeightCoveragePixel), 1);
+    std::optional<LayerRowSource> maskRows;
+    if (selection) maskRows = LayerRowSource::Of(store, *selection);
+    FilterPreview preview(store, *LayerRowSource::Of(store, *layer), maskRows, area, 1.0, 2);
+    preview.Update(BoxBlur(2), WeightCoveragePixel);
+    std::vector<int> columns;
+    for (int x = area.left; x < area.right; ++x) columns.push_back(x);
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::vector<uint8_t> shown(columns.size() * 4);
+      preview.ReadRow(y, columns.data(), int(columns.size()), shown.data());
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const auto stored = PixelAt(*copy, columns[i], y);
+        ASSERT_TRUE(std::equal(stored.begin(), stored.end(), shown.begin() + 4 * i))
+            << columns[i] << "," << y << (selection ? " with the mask" : "");
+      }
+    }
+    manager.EndEdit(0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "adjust/filters/SampledArea.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace lumaro {
+
+std::vector<int> SamplePositions(int first, int last, double zoom) {
+  std::vector<int> positions;
+  if (last <= first) return positions;
+  if (zoom >= 1.0) {
+    for (int p = first; p < last; ++p) positions.push_back(p);
+    return positions;
+  }
+  for (int64_t i = int64_t(std::ceil(first * zoom));; ++i) {
+    const int p = int(double(i) / zoom);
+    if (p >= last) break;
+    if (p >= first && (positions.empty() || p > positions.back())) positions.push_back(p);
+  }
+  return positions;
+}
+
+size_t SampleAt(const std::vector<int>& positions, int position) {
+  const auto it = std::upper_bound(positions.begin(), positions.end(), position);
+  return it == positions.begin() ? 0 : size_t(it - positions.begin() - 1);
+}
+
+}  // namespace lumaro
