@@ -61,6 +61,7 @@ bool ImageProcessor::Begin(ImageDocument& document, int mode) {
   mask_ = layers.hasSelection == 1 ? layers.selectionMask : nullptr;
   previewMode = mode;
   shadowsPreview_.reset();
+  filterPreview_.reset();
   if (animatedOutline_) animatedOutline_->store(0);
   return true;
 }
@@ -94,14 +95,17 @@ void ImageProcessor::ShowPreview(std::shared_ptr<CurrentLayerSource> source) {
   document_->RequestAdjustPreview(PreviewArea());
 }
 
-bool ImageProcessor::Commit(const CommitStep& commit, const QString& name) {
+bool ImageProcessor::Commit(const CommitStep& commit, const QString& name, const CanvasRect* editRect) {
   bool committed = false;
   const LayerPtr source = sourceLayer_;
   const LayerPtr mask = mask_;
   document_->ChangeLayers([&](LayerManager& layers) {
     // The layer captured at the start must still be the current one.
     if (layers.IsEditing() || layers.GetCurrentLayer() != source) return false;
-    const LayerPtr target = layers.BeginEdit();
+    const LayerPtr target =
+        editRect ? layers.BeginEditRect(editRect->left, editRect->top, editRect->right, editRect->bottom,
+                                        LayerType::Pixel)
+                 : layers.BeginEdit();
     if (!target) return false;
     if (commit(layers.Store(), *source, *target, mask.get()) != 1) {
       layers.EndEdit(0);
@@ -114,7 +118,7 @@ bool ImageProcessor::Commit(const CommitStep& commit, const QString& name) {
   return committed;
 }
 
-bool ImageProcessor::Finish(int apply, const CommitStep& commit, const QString& name) {
+bool ImageProcessor::Finish(int apply, const CommitStep& commit, const QString& name, const CanvasRect* editRect) {
   if (!document_) return false;
   ImageDocument& document = *document_;
   bool committed = false;
@@ -122,13 +126,15 @@ bool ImageProcessor::Finish(int apply, const CommitStep& commit, const QString& 
     WaitCursor wait(document.Services().Frame());
     document.SetPreviewSource(nullptr);
     if (apply == 1)
-      committed = Commit(commit, name);
+      committed = Commit(commit, name, editRect);
     else
       document.RequestFullRedraw();
     if (apply == 1 && !committed) document.RequestFullRedraw();
   }
   if (animatedOutline_) animatedOutline_->store(1);
   shadowsPreview_.reset();
+  filterPreview_.reset();
+  previewNoise_.clear();
   sourceLayer_.reset();
   mask_.reset();
   document_ = nullptr;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layers/Layer.h"
@@ -34,6 +35,8 @@
 namespace lumaro {
 
 class CurrentLayerSource;
+class FilterPreview;
+class RandomNumbers;
 class ImageDocument;
 class RowOperation;
 class ShadowsHighlightsPreview;
@@ -46,8 +49,15 @@ enum PreviewMode : int {
   kPreviewCurves = 4,
   kPreviewSaturation = 6,
   kPreviewColorBalance = 7,
+  kPreviewBlur = 8,
+  kPreviewSharpen = 9,
+  kPreviewAddNoise = 10,
+  kPreviewMosaic = 11,
   kPreviewShadowsHighlights = 12,
 };
+
+// The four commands of the noise reduction submenu.
+enum class NoiseReduction { Fine, Medium, Coarse, Grey };
 
 // A tone curve: the new value (0-255) of each value 0-255.
 using ToneTable = std::array<int, 256>;
@@ -150,6 +160,33 @@ class ImageProcessor {
   void PreviewShadowsHighlights(const ShadowsHighlightsSettings& settings);
   bool FinishShadowsHighlights(int apply, const ShadowsHighlightsSettings& settings);
 
+  // --- Filters (menu "滤镜(&T)") ---
+  // Blur (dialog "模糊", history "模糊"), slider position 1-110: up to 10 a
+  // light Gaussian blur, above it a box blur of radius position - 10 that
+  // grows the layer by the radius.
+  bool BeginBlur(ImageDocument& document);
+  void PreviewBlur(int position);
+  bool FinishBlur(int apply, int position);
+  // "锐化清晰" at once: amount 10 over the 3 x 3 window.
+  bool SharpenOnce(ImageDocument& document);
+  // Sharpen with its dialog ("锐化", history "锐化清晰"): amount 1-100, radius 1-100.
+  bool BeginSharpen(ImageDocument& document);
+  void PreviewSharpen(int amount, int radius);
+  bool FinishSharpen(int apply, int amount, int radius);
+  // Add noise (dialog "添加杂色"): amount 0-100, monochrome. Begin seeds random
+  // with seed (the time when none is given); the preview's noise is drawn at
+  // Begin and when monochrome changes, the commit draws its own.
+  bool BeginAddNoise(ImageDocument& document, RandomNumbers& random, std::optional<uint32_t> seed = std::nullopt);
+  void PreviewAddNoise(int amount, bool monochrome);
+  bool FinishAddNoise(int apply, int amount, bool monochrome);
+  // Mosaic (dialog "马塞克", history "马塞克滤镜"): cell size 2-200.
+  bool BeginMosaic(ImageDocument& document);
+  void PreviewMosaic(int cell);
+  bool FinishMosaic(int apply, int cell);
+  // The noise reduction commands, at once. A layer of more than 5,000,000
+  // pixels asks first (the two-blur filters); No changes nothing.
+  bool ReduceNoise(ImageDocument& document, NoiseReduction kind);
+
   // --- Immediate commands (history "去色", "反色") ---
   // false, with nothing changed, when CanAdjust is false.
   bool Desaturate(ImageDocument& document);
@@ -164,8 +201,14 @@ class ImageProcessor {
   bool Begin(ImageDocument& document, int mode);
   std::shared_ptr<CurrentLayerSource> OperationSource(std::shared_ptr<const RowOperation> operation);
   void ShowPreview(std::shared_ptr<CurrentLayerSource> source);
-  bool Finish(int apply, const CommitStep& commit, const QString& name);
-  bool Commit(const CommitStep& commit, const QString& name);
+  // editRect: the rectangle of the new layer when the change grows it
+  // (none: the layer keeps its rectangle).
+  bool Finish(int apply, const CommitStep& commit, const QString& name, const CanvasRect* editRect = nullptr);
+  bool Commit(const CommitStep& commit, const QString& name, const CanvasRect* editRect);
+  // The filters' preview of the visible area, reaching margin pixels around it.
+  void MakeFilterPreview(int margin);
+  void ShowFilterPreview(const std::function<void(FilterPreview&)>& update);
+  bool RunFilterAtOnce(ImageDocument& document, const CommitStep& commit, const QString& name);
   bool RunAtOnce(ImageDocument& document, std::shared_ptr<const RowOperation> operation, const QString& name);
   CanvasRect PreviewArea() const;
   void TakeHistograms();
@@ -181,6 +224,11 @@ class ImageProcessor {
   ToneTable lut_{};
   ToneTable stretch_{};
   std::shared_ptr<ShadowsHighlightsPreview> shadowsPreview_;
+  std::shared_ptr<FilterPreview> filterPreview_;
+  // Add noise: the generator, and the noise of the preview's sample.
+  RandomNumbers* random_ = nullptr;
+  std::vector<int8_t> previewNoise_;
+  bool previewMonochrome_ = false;
 };
 
 }  // namespace lumaro

@@ -7,6 +7,7 @@
 
 #include "../selection/SelectionFixture.h"
 #include "adjust/ImageProcessor.h"
+#include "platform/RandomNumbers.h"
 #include "layers/CurrentLayerSource.h"
 #include "selection/SelectionCommands.h"
 #include "tools/ToolHost.h"
@@ -96,9 +97,33 @@ std::vector<Adjustment> Adjustments() {
   };
 }
 
+// The filters with a dialog (add noise draws new noise for the commit, so
+// its preview is not the commit's).
+std::vector<Adjustment> Filters() {
+  return {
+      {"模糊", [](ImageProcessor& p, ImageDocument& d) { return p.BeginBlur(d); },
+       [](ImageProcessor& p) { p.PreviewBlur(7); }, [](ImageProcessor& p, int apply) { return p.FinishBlur(apply, 7); }},
+      {"模糊", [](ImageProcessor& p, ImageDocument& d) { return p.BeginBlur(d); },
+       [](ImageProcessor& p) { p.PreviewBlur(13); },
+       [](ImageProcessor& p, int apply) { return p.FinishBlur(apply, 13); }},
+      {"锐化清晰", [](ImageProcessor& p, ImageDocument& d) { return p.BeginSharpen(d); },
+       [](ImageProcessor& p) { p.PreviewSharpen(60, 3); },
+       [](ImageProcessor& p, int apply) { return p.FinishSharpen(apply, 60, 3); }},
+      {"马塞克滤镜", [](ImageProcessor& p, ImageDocument& d) { return p.BeginMosaic(d); },
+       [](ImageProcessor& p) { p.PreviewMosaic(6); },
+       [](ImageProcessor& p, int apply) { return p.FinishMosaic(apply, 6); }},
+  };
+}
+
+std::vector<Adjustment> AdjustmentsAndFilters() {
+  std::vector<Adjustment> all = Adjustments();
+  for (Adjustment& filter : Filters()) all.push_back(std::move(filter));
+  return all;
+}
+
 TEST_F(ImageProcessorTest, PreviewShowsWhatTheCommitStoresAndUndoRestoresTheLayer) {
   for (const bool feathered : {false, true}) {
-    for (const Adjustment& adjustment : Adjustments()) {
+    for (const Adjustment& adjustment : AdjustmentsAndFilters()) {
       SCOPED_TRACE(std::string(adjustment.history) + (feathered ? " feathered" : ""));
       Make(40, 30);
       FillPattern();
@@ -134,7 +159,7 @@ TEST_F(ImageProcessorTest, CancelLeavesLayerAndHistoryUntouched) {
   const LayerPtr before = Current();
   const std::vector<uint8_t> original = LayerPixels();
   const QStringList rows = Doc().HistoryRows();
-  for (const Adjustment& adjustment : Adjustments()) {
+  for (const Adjustment& adjustment : AdjustmentsAndFilters()) {
     SCOPED_TRACE(adjustment.history);
     ASSERT_TRUE(adjustment.begin(Processor(), Doc()));
     adjustment.preview(Processor());
@@ -207,6 +232,80 @@ TEST_F(ImageProcessorTest, ShadowsHighlightsStretchesWithBothAmountsZero) {
   EXPECT_EQ(PixelAt(*Current(), 3, 4), (std::array<uint8_t, 4>{0, 0, 0, 100}));
   EXPECT_EQ(PixelAt(*Current(), 35, 4), (std::array<uint8_t, 4>{255, 255, 255, 100}));
   EXPECT_EQ(preview, LayerPixels());
+}
+
+TEST_F(ImageProcessorTest, BoxBlurGrowsTheLayerWithinThePicture) {
+  // A 10 x 10 layer at (3, 3) in a 20 x 16 picture: position 11 (radius 1)
+  // makes it 12 x 12 with coverage falling off at the new border.
+  Make(20, 16);
+  ASSERT_TRUE(Doc().Layers().NewLayer());
+  ASSERT_TRUE(Doc().ChangeLayers([](LayerManager& layers) {
+    LayerPtr layer = layers.BeginEditRect(3, 3, 13, 13, LayerType::Pixel);
+    if (!layer) return false;
+    layer->FillColor(0x00102030u, 100, 100, false);
+    layers.EndEdit(1, QStringLiteral("fill"));
+    return true;
+  }));
+  ASSERT_TRUE(Processor().BeginBlur(Doc()));
+  ASSERT_TRUE(Processor().FinishBlur(1, 11));
+  const LayerPtr grown = Current();
+  EXPECT_EQ((CanvasRect{grown->x, grown->y, grown->x + grown->width, grown->y + grown->height}),
+            (CanvasRect{2, 2, 14, 14}));
+  EXPECT_EQ(PixelAt(*grown, 2, 2), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 25}));
+  EXPECT_EQ(PixelAt(*grown, 8, 8), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 100}));
+  EXPECT_EQ(LastRow(), QStringLiteral("模糊"));
+}
+
+TEST_F(ImageProcessorTest, NoiseAmountZeroChangesNothingAndASeedRepeatsTheNoise) {
+  Make(30, 20);
+  FillPattern();
+  const std::vector<uint8_t> original = LayerPixels();
+  ASSERT_TRUE(Processor().BeginAddNoise(Doc(), LibraryRandomNumbers(), 5));
+  Processor().PreviewAddNoise(0, false);
+  ASSERT_TRUE(Processor().FinishAddNoise(1, 0, false));
+  EXPECT_EQ(LastRow(), QStringLiteral("添加杂色"));
+  EXPECT_EQ(LayerPixels(), original);
+  std::vector<std::vector<uint8_t>> results;
+  for (int run = 0; run < 2; ++run) {
+    Undo();
+    ASSERT_TRUE(Processor().BeginAddNoise(Doc(), LibraryRandomNumbers(), 5));
+    ASSERT_TRUE(Processor().FinishAddNoise(1, 40, true));
+    results.push_back(LayerPixels());
+  }
+  EXPECT_EQ(results[0], results[1]);
+  EXPECT_NE(results[0], original);
+}
+
+TEST_F(ImageProcessorTest, NoiseReductionCommands) {
+  // A speck of red 210 in (10, 10, 10): the medium filter sets its red to 14.
+  Make(41, 41);
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 41; ++x) SetPixel(*Current(), x, y, {10, 10, 10, 100});
+  SetPixel(*Current(), 20, 20, {10, 10, 210, 100});
+  ASSERT_TRUE(Processor().ReduceNoise(Doc(), NoiseReduction::Medium));
+  EXPECT_EQ(LastRow(), QStringLiteral("减少中等杂点"));
+  EXPECT_EQ(PixelAt(*Current(), 20, 20), (std::array<uint8_t, 4>{10, 10, 14, 100}));
+  Undo();
+  // The fine filter replaces a red (200, 0, 0) speck that differs in every channel.
+  SetPixel(*Current(), 20, 20, {0, 0, 200, 100});
+  ASSERT_TRUE(Processor().ReduceNoise(Doc(), NoiseReduction::Fine));
+  EXPECT_EQ(LastRow(), QStringLiteral("减少细杂点"));
+  EXPECT_EQ(PixelAt(*Current(), 20, 20), (std::array<uint8_t, 4>{10, 10, 10, 100}));
+  EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
+}
+
+TEST_F(ImageProcessorTest, LargeLayersAskBeforeTheTwoBlurFilters) {
+  Make(2237, 2236);  // 5,001,932 pixels
+  const QStringList rows = Doc().HistoryRows();
+  prompt.Plan(kAnswerNo);
+  EXPECT_FALSE(Processor().ReduceNoise(Doc(), NoiseReduction::Coarse));
+  EXPECT_TRUE(prompt.Saw(QStringLiteral("因图层比较大，需要处理较长时间，是否继续？")));
+  EXPECT_EQ(Doc().HistoryRows(), rows);
+  // The speck filter never asks.
+  prompt.Reset();
+  Make(20, 10);
+  EXPECT_TRUE(Processor().ReduceNoise(Doc(), NoiseReduction::Grey));
+  EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 }  // namespace
