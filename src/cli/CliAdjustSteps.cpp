@@ -1,10 +1,13 @@
-// The adjustments of the Image menu as steps: levels, brightness-contrast,
-// color-balance, saturation, shadows-highlights, desaturate and invert. Each
-// takes its dialog's values, runs on the current layer inside the selection
-// as the dialog's OK does and records its history state.
+// The adjustments of the Image menu and the filters of the Filter menu as
+// steps: levels, brightness-contrast, color-balance, saturation,
+// shadows-highlights, desaturate, invert; blur, sharpen-once, sharpen,
+// add-noise, mosaic, reduce-noise. Each takes its dialog's values, runs on the
+// current layer inside the selection as the dialog's OK does and records its
+// history state.
 #include "adjust/ImageProcessor.h"
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
+#include "platform/RandomNumbers.h"
 #include "tools/ToolHost.h"
 
 namespace lumaro {
@@ -140,6 +143,85 @@ void AppendAdjustSteps(std::vector<CliStepSpec>& steps) {
   steps.push_back(AdjustStep("invert", "", "invert the colours of the current layer", {},
                              [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>&,
                                 const CliStep&) { return processor.Invert(document); }));
+}
+
+void AppendFilterSteps(std::vector<CliStepSpec>& steps) {
+  steps.push_back(AdjustStep(
+      "blur", "P",
+      "blur the current layer: slider position 1 to 110 (up to 10 a light blur\n"
+      "of strength P / 10, above it a box blur of radius P - 10 that spreads the layer)",
+      {{"P", 1, 110}},
+      [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>& v, const CliStep&) {
+        processor.BeginBlur(document);
+        return processor.FinishBlur(1, v[0]);
+      }));
+  steps.push_back(AdjustStep("sharpen-once", "", "sharpen the current layer once (amount 10 over 3 x 3 pixels)", {},
+                             [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>&,
+                                const CliStep&) { return processor.SharpenOnce(document); }));
+  steps.push_back(AdjustStep(
+      "sharpen", "AMOUNT RADIUS", "sharpen the current layer: AMOUNT 1 to 100, RADIUS 1 to 100",
+      {{"AMOUNT", 1, 100}, {"RADIUS", 1, 100}},
+      [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>& v, const CliStep&) {
+        processor.BeginSharpen(document);
+        return processor.FinishSharpen(1, v[0], v[1]);
+      }));
+  CliStepSpec noise = AdjustStep(
+      "add-noise", "AMOUNT [--mono] [--seed N]",
+      "add noise to the current layer: AMOUNT 0 to 100, --mono for grey noise;\n"
+      "--seed N repeats the same noise (the time seeds it otherwise)",
+      {{"AMOUNT", 0, 100}},
+      [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>& v, const CliStep& step) {
+        std::optional<uint32_t> seed;
+        if (step.Has(QStringLiteral("--seed"))) seed = uint32_t(*IntArg(step.Option(QStringLiteral("--seed"))));
+        processor.BeginAddNoise(document, LibraryRandomNumbers(), seed);
+        return processor.FinishAddNoise(1, v[0], step.Has(QStringLiteral("--mono")));
+      },
+      {QStringLiteral("--mono")});
+  noise.valueOptions = {QStringLiteral("--seed")};
+  const auto checkNoise = noise.check;
+  noise.check = [checkNoise](const CliStep& step) -> QString {
+    const QString wrong = checkNoise(step);
+    if (!wrong.isEmpty()) return wrong;
+    if (step.Has(QStringLiteral("--seed"))) {
+      const auto seed = IntArg(step.Option(QStringLiteral("--seed")));
+      if (!seed || *seed < 0) return QStringLiteral("add-noise --seed takes a whole number 0 or more");
+    }
+    return {};
+  };
+  steps.push_back(std::move(noise));
+  steps.push_back(AdjustStep(
+      "mosaic", "CELL", "mosaic of the current layer with cells of CELL x CELL pixels (2 to 200)", {{"CELL", 2, 200}},
+      [](ImageProcessor& processor, ImageDocument& document, const std::vector<int>& v, const CliStep&) {
+        processor.BeginMosaic(document);
+        return processor.FinishMosaic(1, v[0]);
+      }));
+
+  static const QStringList kNoiseKinds = {QStringLiteral("fine"), QStringLiteral("medium"), QStringLiteral("coarse"),
+                                          QStringLiteral("grey")};
+  steps.push_back(CliStepSpec{
+      .verb = "reduce-noise",
+      .synopsis = "fine|medium|coarse|grey",
+      .help = "reduce noise in the current layer: fine specks (1-2 pixels), medium\n"
+              "(3-5), coarse (6-9) or grey specks (3-5)",
+      .minArgs = 1,
+      .maxArgs = 1,
+      .check = [](const CliStep& step) -> QString {
+        return WordIndex(step.args[0], kNoiseKinds) ? QString()
+                                                    : QStringLiteral("reduce-noise takes fine, medium, coarse or grey");
+      },
+      .run = [](CliSession& session, const CliStep& step) {
+        if (!session.Ready()) return false;
+        ToolHost& host = session.Tools();
+        if (host.IsBusy() || !ImageProcessor::CanAdjust(session.Document())) {
+          session.Fail(step.verb + QStringLiteral(": not available now"));
+          return false;
+        }
+        constexpr NoiseReduction kKinds[] = {NoiseReduction::Fine, NoiseReduction::Medium, NoiseReduction::Coarse,
+                                             NoiseReduction::Grey};
+        // No to the large-layer question ends the step without a change, as in the editor.
+        host.processor.ReduceNoise(session.Document(), kKinds[*WordIndex(step.args[0], kNoiseKinds)]);
+        return true;
+      }});
 }
 
 }  // namespace lumaro

@@ -1,5 +1,7 @@
 #include "cli/CliSession.h"
 
+#include "platform/SystemCalls.h"
+
 #include "document/raster/RasterOptions.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessCleanup.h"
@@ -15,9 +17,11 @@ std::optional<TiffChoice> CliDialogs::AskTiffOptions() {
   return TiffChoice{choice.compression, choice.qualityIndex};
 }
 
-CliSession::CliSession(QTextStream& out, QTextStream& err) : out_(out), err_(err) {
+CliSession::CliSession(QTextStream& out, QTextStream& err)
+    : out_(out), err_(err), progress_(err, StandardErrorIsTerminal()) {
   // None of the steps uses the WorkBuffer; a step that does makes it.
   workspace_.workBufferOnDemand = true;
+  workspace_.SetFrame(&progress_);
 }
 
 CliSession::~CliSession() {

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <memory>
 
+#include "cli/CliProgress.h"
 #include "cli/CliToolSteps.h"
 #include "document/DocumentFiles.h"
 #include "document/ImageDocument.h"
@@ -60,6 +61,7 @@ class CliSession {
   QTextStream& out_;
   QTextStream& err_;
   int messages_ = 0;
+  CliProgress progress_;
   Workspace workspace_;
   CliDialogs dialogs_;
   DocumentSession session_{dialogs_, {}, {}, {}, {}};

@@ -1,6 +1,7 @@
 #include "platform/SystemCalls.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -31,5 +32,7 @@ int UsableProcessorCount() {
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
   return static_cast<int>(std::thread::hardware_concurrency());
 }
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace lumaro

@@ -21,4 +21,8 @@ void AdviseHugePages(void* data, size_t size);
 // count when the set cannot be read.
 int UsableProcessorCount();
 
+// Whether standard error goes to a terminal (where a progress line may be
+// redrawn in place).
+bool StandardErrorIsTerminal();
+
 }  // namespace lumaro

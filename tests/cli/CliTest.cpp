@@ -360,6 +360,38 @@ TEST_F(CliTest, AdjustmentSteps) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, FilterSteps) {
+  // Each filter records its state; blur above 10 spreads a layer inside the picture.
+  const QStringList painted = {"new", "40", "30", "layer-new", "select-rect", "10", "10", "8", "6",
+                               "stroke-selection", "2", "deselect"};
+  CliResult r = Run(painted + QStringList{"info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QJsonArray before = QJsonDocument::fromJson(r.out.toUtf8()).object()["layers"].toArray()[1].toObject()["bounds"].toArray();
+  r = Run(painted + QStringList{"blur", "13", "sharpen-once", "sharpen", "50", "2", "mosaic", "4", "add-noise", "20",
+                                "--seed", "7", "--mono", "reduce-noise", "fine", "reduce-noise", "grey", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QJsonObject info = QJsonDocument::fromJson(r.out.toUtf8()).object();
+  const QJsonArray after = info["layers"].toArray()[1].toObject()["bounds"].toArray();
+  ASSERT_EQ(before.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i].toInt(), before[i].toInt() + (i < 2 ? -3 : 3)) << i;
+  QStringList rows;
+  for (const QJsonValue& row : info["history"].toObject()["rows"].toArray()) rows << row.toString();
+  EXPECT_EQ(rows.mid(rows.indexOf(QStringLiteral("模糊"))),
+            (QStringList{"模糊", "锐化清晰", "锐化清晰", "马塞克滤镜", "添加杂色", "减少细杂点", "减少灰色杂点"}));
+  // The same seed gives the same noise.
+  const QStringList noisy = {"new", "12", "12", "add-noise", "60", "--seed", "11", "probe", "3", "4", "probe", "9", "2"};
+  EXPECT_EQ(Run(noisy).out, Run(noisy).out);
+  for (const QStringList& bad :
+       {QStringList{"new", "5", "5", "blur", "0"}, QStringList{"new", "5", "5", "blur", "111"},
+        QStringList{"new", "5", "5", "mosaic", "1"}, QStringList{"new", "5", "5", "sharpen", "0", "3"},
+        QStringList{"new", "5", "5", "add-noise", "10", "--seed", "x"},
+        QStringList{"new", "5", "5", "reduce-noise", "huge"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+  r = Run({"new", "9", "9", "layer-new", "reduce-noise", "fine"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("reduce-noise: not available now"))) << r.err.toStdString();
+}
+
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
   // their sizes, or are cut off. Each ends with its message before any large
