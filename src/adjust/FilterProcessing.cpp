@@ -83,7 +83,7 @@ CanvasRect LayerRect(const Layer& layer) {
 
 }  // namespace
 
-void ImageProcessor::MakeFilterPreview(int margin) {
+void ImageProcessor::MakeFilterPreview() {
   filterPreview_.reset();
   if (!document_ || !sourceLayer_) return;
   FileDynamicStore& store = document_->Layers().Store();
@@ -94,11 +94,14 @@ void ImageProcessor::MakeFilterPreview(int margin) {
   const CanvasRect visible{document_->visibleLeft, document_->visibleTop, document_->visibleRight,
                            document_->visibleBottom};
   const CanvasRect area = visible.IsEmpty() ? CanvasRect{0, 0, document_->Width(), document_->Height()} : visible;
-  filterPreview_ = std::make_shared<FilterPreview>(store, *layer, mask, area, document_->display.zoom, margin);
+  filterPreview_ =
+      std::make_shared<FilterPreview>(store, *layer, mask, area, document_->display.zoom, filterMargin_);
 }
 
 void ImageProcessor::ShowFilterPreview(const std::function<void(FilterPreview&)>& update) {
-  if (!Active() || !filterPreview_) return;
+  if (!Active()) return;
+  if (!filterPreview_) MakeFilterPreview();
+  if (!filterPreview_) return;
   {
     // The renderer may be reading the installed preview.
     GatePause pause(document_->Gate());
@@ -122,7 +125,7 @@ bool ImageProcessor::RunFilterAtOnce(ImageDocument& document, const CommitStep& 
 
 bool ImageProcessor::BeginBlur(ImageDocument& document) {
   if (!Begin(document, kPreviewBlur)) return false;
-  MakeFilterPreview(110 - kLightBlurPositions);
+  filterMargin_ = 110 - kLightBlurPositions;
   return true;
 }
 
@@ -173,7 +176,7 @@ bool ImageProcessor::SharpenOnce(ImageDocument& document) {
 
 bool ImageProcessor::BeginSharpen(ImageDocument& document) {
   if (!Begin(document, kPreviewSharpen)) return false;
-  MakeFilterPreview(101);
+  filterMargin_ = 101;
   return true;
 }
 
@@ -213,7 +216,7 @@ bool ImageProcessor::BeginAddNoise(ImageDocument& document, RandomNumbers& rando
   if (!Begin(document, kPreviewAddNoise)) return false;
   random_ = &random;
   random.Seed(seed ? *seed : TimeSeed());
-  MakeFilterPreview(0);
+  filterMargin_ = 0;
   previewNoise_.clear();
   return true;
 }
@@ -262,7 +265,7 @@ bool ImageProcessor::FinishAddNoise(int apply, int amount, bool monochrome) {
 
 bool ImageProcessor::BeginMosaic(ImageDocument& document) {
   if (!Begin(document, kPreviewMosaic)) return false;
-  MakeFilterPreview(0);
+  filterMargin_ = 0;
   return true;
 }
 

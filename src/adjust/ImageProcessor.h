@@ -205,8 +205,8 @@ class ImageProcessor {
   // (none: the layer keeps its rectangle).
   bool Finish(int apply, const CommitStep& commit, const QString& name, const CanvasRect* editRect = nullptr);
   bool Commit(const CommitStep& commit, const QString& name, const CanvasRect* editRect);
-  // The filters' preview of the visible area, reaching margin pixels around it.
-  void MakeFilterPreview(int margin);
+  // The filters' preview of the visible area, reaching filterMargin_ pixels around it.
+  void MakeFilterPreview();
   void ShowFilterPreview(const std::function<void(FilterPreview&)>& update);
   bool RunFilterAtOnce(ImageDocument& document, const CommitStep& commit, const QString& name);
   bool RunAtOnce(ImageDocument& document, std::shared_ptr<const RowOperation> operation, const QString& name);
@@ -224,7 +224,10 @@ class ImageProcessor {
   ToneTable lut_{};
   ToneTable stretch_{};
   std::shared_ptr<ShadowsHighlightsPreview> shadowsPreview_;
+  // Made at the first preview (a commit without one, as on the command
+  // line, never samples the layer); filterMargin_ is how far it reaches.
   std::shared_ptr<FilterPreview> filterPreview_;
+  int filterMargin_ = 0;
   // Add noise: the generator, and the noise of the preview's sample.
   RandomNumbers* random_ = nullptr;
   std::vector<int8_t> previewNoise_;

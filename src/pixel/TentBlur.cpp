@@ -1,30 +1,11 @@
 #include "pixel/TentBlur.h"
 
+#include "pixel/Reciprocal.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace lumaro {
-namespace {
-
-// floor(a / b) for 0 <= a < 2^52 and a divisor that stays the same for many
-// divisions: a multiplication by the reciprocal, corrected by one step where
-// rounding took it off the exact quotient.
-class Divisor {
- public:
-  explicit Divisor(int64_t b) : b_(b), reciprocal_(1.0 / double(b)) {}
-  int64_t Divide(int64_t a) const {
-    int64_t q = int64_t(double(a) * reciprocal_);
-    if (q * b_ > a) --q;
-    else if ((q + 1) * b_ <= a) ++q;
-    return q;
-  }
-
- private:
-  int64_t b_;
-  double reciprocal_;
-};
-
-}  // namespace
 
 // Moving from i to i + 1 lowers the weight of every element at or left of i
 // by one and raises the weight of every element right of i by one, so the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adjust/filters/WindowSums.h"
+#include "pixel/Reciprocal.h"
 
 namespace lumaro {
 
@@ -11,18 +12,21 @@ int LimitWindowRadius(int radius, const RowRect& rect) {
 }
 
 void BoxBlurPixels(const FilterPlanes& planes, int radius, int workers) {
+  // Every count of a window lies in 1 .. (2r + 1)^2.
+  const int64_t side = 2 * int64_t(std::max(radius, 0)) + 1;
+  const ReciprocalTable divide(int(std::min<int64_t>(side * side, int64_t(planes.rect.width) * planes.rect.height)));
   ForEachWindowRow(planes.rect, planes.source, radius, workers, [&](int row, const WindowRow& sums) {
     uint8_t* out = planes.output.Row(row);
     for (int x = 0; x < planes.rect.width; ++x, out += 4) {
-      const int coverage = sums.coverage[x] / sums.positions[x];
+      const int coverage = int(divide.Divide(sums.coverage[x], sums.positions[x]));
       if (coverage == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
         continue;
       }
       const int n = sums.opaque[x];
-      out[0] = uint8_t(sums.blue[x] / n);
-      out[1] = uint8_t(sums.green[x] / n);
-      out[2] = uint8_t(sums.red[x] / n);
+      out[0] = uint8_t(divide.Divide(sums.blue[x], n));
+      out[1] = uint8_t(divide.Divide(sums.green[x], n));
+      out[2] = uint8_t(divide.Divide(sums.red[x], n));
       out[3] = uint8_t(coverage);
     }
   });
