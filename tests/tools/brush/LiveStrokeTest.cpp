@@ -112,34 +112,50 @@ class LiveStrokeTest : public ToolHostFixture {
   }
   ToolInput Point(int x, int y, bool held) const { return ToolInput{held ? kInputLeftButton : 0, {x, y}, live.Geometry()}; }
 
+  // A brush stroke through the middle of the picture, with the loops running;
+  // true when the view showed it before the release.
+  bool PaintWhileTheLoopsRun() {
+    host.Options().brushDiameter = 9;
+    host.Options().brushHardness = 100;
+    EXPECT_EQ(host.SelectTool(kBrushTool), 1);
+    StartWorkers();
+    EXPECT_TRUE(Await([&] { return OnScreen(250, 100)[0] == 255; }));  // the white picture is shown
+    host.OnToolMouseDown(Point(20, 100, true));
+    for (int x = 30; x <= 260; x += 10) {
+      host.OnToolMouseMove(Point(x, 100, true));
+      live.RunPosted();
+    }
+    const bool shown = Await([&] { return OnScreen(250, 100) == std::array<uint8_t, 3>{0, 0, 0}; });
+    applied = document.GetHistory().GetStateCount();
+    host.OnToolMouseUp(Point(260, 100, false));
+    applied = document.GetHistory().GetStateCount() - applied;
+    live.RunPosted();
+    return shown;
+  }
+
   QueueView live;
   CanvasRenderer* renderer = nullptr;
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
+  int applied = 0;  // history states the release recorded
 };
 
 TEST_F(LiveStrokeTest, TheStrokeShowsBeforeTheReleaseAndIsAppliedOnce) {
-  host.Options().brushDiameter = 9;
-  host.Options().brushHardness = 100;
+  // With a selection, so that its outline is kept up to date meanwhile.
   ASSERT_EQ(host.SelectTool(kRectangleMarqueeTool), 1);
   host.OnToolMouseDown(Point(0, 0, true));
   host.OnToolMouseMove(Point(kWidth, kHeight, true));
   host.OnToolMouseUp(Point(kWidth, kHeight, false));
-  ASSERT_EQ(host.SelectTool(kBrushTool), 1);
-  const int states = document.GetHistory().GetStateCount();
-  StartWorkers();
-  ASSERT_TRUE(Await([&] { return OnScreen(250, 100)[0] == 255; }));  // the white picture is shown
-  host.OnToolMouseDown(Point(20, 100, true));
-  for (int x = 30; x <= 260; x += 10) {
-    host.OnToolMouseMove(Point(x, 100, true));
-    live.RunPosted();
-  }
-  EXPECT_TRUE(Await([&] { return OnScreen(250, 100) == std::array<uint8_t, 3>{0, 0, 0}; }));
-  EXPECT_EQ(document.GetHistory().GetStateCount(), states);
-  host.OnToolMouseUp(Point(260, 100, false));
-  EXPECT_EQ(document.GetHistory().GetStateCount(), states + 1);
+  EXPECT_TRUE(PaintWhileTheLoopsRun());
+  EXPECT_EQ(applied, 1);
   for (int x = 20; x < 260; x += 7) EXPECT_EQ(PixelAt(*document.Layers().GetCurrentLayer(), x, 100)[0], 0) << x;
-  live.RunPosted();
+}
+
+TEST_F(LiveStrokeTest, AStrokeOnAnEmptyLayerShowsToo) {
+  ASSERT_TRUE(document.ChangeLayers([](LayerManager& layers) { return layers.NewLayer(); }));
+  EXPECT_TRUE(PaintWhileTheLoopsRun());
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(document.Layers().GetCurrentLayer()->type, LayerType::Pixel);
 }
 
 }  // namespace
