@@ -121,8 +121,9 @@ StrokePath ChooseStrokePath(ImageDocument& document, const StrokeCanvas& canvas,
 bool ApplyStroke(ImageDocument& document, const StrokeCanvas& canvas, const FinishedStroke& stroke) {
   const CanvasRect area = StrokeArea(stroke, canvas.width, canvas.height);
   const StrokePath path = ChooseStrokePath(document, canvas, stroke);
-  document.SetPreviewSource(nullptr);
   return document.ChangeLayers([&](LayerManager& layers) {
+    // The layer shows itself again once the renderer goes on.
+    document.SetPreviewSource(nullptr);
     const StrokeRows rows(canvas);
     if (!rows) return false;
     bool recorded = false;
