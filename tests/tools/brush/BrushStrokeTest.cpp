@@ -230,6 +230,13 @@ TEST_F(BrushStrokeTest, ThePatchTakesOnlySmallStrokesInsideTheLayer) {
   EXPECT_EQ(ChooseStrokePath(document, canvas, {{0, 0, 20, 20}, 1, 10, false, QString()}), StrokePath::Edit);
 }
 
+TEST_F(BrushStrokeTest, ShiftKeepsTheStrokeOnALineThroughThePress) {
+  Use(kBrushTool, 3, 100, 100);
+  Stroke({{10, 10}, {40, 14}}, kInputShift);
+  EXPECT_EQ(PixelAt(*Current(), 35, 10), (Pixel{0, 0, 0, 100}));
+  EXPECT_EQ(PixelAt(*Current(), 35, 13), kWhite);
+}
+
 TEST_F(BrushStrokeTest, EraserClearsCoverageButKeepsTheColour) {
   Use(kEraserTool, 6, 100, 100);
   Stroke({{30, 30}});
