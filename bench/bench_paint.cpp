@@ -55,6 +55,7 @@ struct Document {
     canvas.workBuffer = workspace.EnsureWorkBuffer(kWidth, kHeight);
     canvas.layer = document->Layers().GetCurrentLayer();
     canvas.strokeLock = &lock;
+    if (!canvas.Resolve()) std::abort();
     return canvas;
   }
   // Paints the stroke point by point as the pointer would give them; the dabs painted.

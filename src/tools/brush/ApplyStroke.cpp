@@ -5,6 +5,7 @@
 
 #include "document/ImageDocument.h"
 #include "platform/MessagePrompt.h"
+#include "selection/SelectionMask.h"
 
 namespace lumaro {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "document/ImageDocument.h"
 #include "platform/MessagePrompt.h"
+#include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/ShiftConstraint.h"
@@ -104,7 +105,7 @@ bool BrushTool::Press(const ToolInput& input) {
   canvas.layer = layer;
   canvas.selection = CurrentSelection(*document);
   canvas.strokeLock = &strokeLock_;
-  if (work == 0 || canvas.store->GetBlockRange(work).size < canvas.StrokeBytes()) return false;
+  if (work == 0 || !canvas.Resolve()) return false;
   document_ = document;
   view_ = input.view;
   press_ = input.point;
@@ -115,8 +116,7 @@ bool BrushTool::Press(const ToolInput& input) {
   host_.animatedOutline.store(0);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
   ShowLiveIn(host_.ActiveView());
-  const std::optional<LayerRowSource> rows = pixels ? LayerRowSource::Of(*canvas.store, *layer) : std::nullopt;
-  document->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_, rows));
+  document->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
   return BeginStroke(ImagePoint(input), true);
 }
 
@@ -140,11 +140,9 @@ void BrushTool::AddPoint(PixelPoint point) {
     touched_ += rasterizer_.Finish();
     ApplyStroke(*document_, canvas_, {dirty_, mask_.size, touched_, kind_ == DabKind::Brush, StrokeName(kind_)});
     canvas_.layer = document_->Layers().GetCurrentLayer();
+    canvas_.Resolve();
     touched_ = 0;
-    const bool pixels = canvas_.layer && canvas_.layer->type == LayerType::Pixel;
-    const std::optional<LayerRowSource> rows =
-        pixels ? LayerRowSource::Of(*canvas_.store, *canvas_.layer) : std::nullopt;
-    document_->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_, rows));
+    document_->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
     BeginStroke(last, false);
   }
   rasterizer_.Append(point);

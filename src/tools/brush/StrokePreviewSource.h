@@ -4,8 +4,6 @@
 // byte is not 0. Read by the renderer thread under the stroke's lock, which
 // the painting thread holds while it stores a dab.
 #include <mutex>
-#include <optional>
-#include <vector>
 
 #include "layers/CurrentLayerSource.h"
 #include "tools/brush/StrokeCanvas.h"
@@ -14,13 +12,11 @@ namespace lumaro {
 
 class StrokePreviewSource : public CurrentLayerSource {
  public:
-  StrokePreviewSource(const StrokeCanvas& canvas, std::optional<LayerRowSource> layer);
+  explicit StrokePreviewSource(const StrokeCanvas& canvas) : canvas_(canvas) {}
   void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
 
  private:
   StrokeCanvas canvas_;
-  std::optional<LayerRowSource> layer_;
-  BlockRange workBuffer_{};
 };
 
 }  // namespace lumaro

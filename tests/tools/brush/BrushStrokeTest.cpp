@@ -73,6 +73,7 @@ class BrushStrokeTest : public ToolHostFixture {
     canvas.height = kHeight;
     canvas.workBuffer = workspace.WorkBuffer();
     canvas.layer = Current();
+    EXPECT_TRUE(canvas.Resolve());
     return canvas;
   }
   // The StrokeLayer's bytes of a pixel.
