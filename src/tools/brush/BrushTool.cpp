@@ -111,16 +111,16 @@ bool BrushTool::Press(const ToolInput& input) {
   press_ = input.point;
   canvas_ = canvas;
   kind_ = KindOf(tool);
-  touched_ = 0;
   ++stroke_;
   host_.animatedOutline.store(0);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
   ShowLiveIn(host_.ActiveView());
-  document->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
-  return BeginStroke(ImagePoint(input), true);
+  BeginStroke(ImagePoint(input), true);
+  return true;
 }
 
-bool BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
+void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
+  document_->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
   DabSettings settings;
   settings.kind = kind_;
   settings.colour = host_.Foreground();
@@ -129,7 +129,11 @@ bool BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
     settings.tone = ToneCurveTable(static_cast<ToneRange>(std::clamp(options_.toneRange, 0, 2)), kind_ == DabKind::Burn);
   dirty_ = DabRect(first.x, first.y, mask_.size);
   rasterizer_.Begin(canvas_, settings, mask_, document_->Gate(), first, paintFirst);
-  return true;
+}
+
+void BrushTool::ApplyPart() {
+  const int64_t touched = rasterizer_.Finish();
+  ApplyStroke(*document_, canvas_, {dirty_, mask_.size, touched, kind_ == DabKind::Brush, StrokeName(kind_)});
 }
 
 void BrushTool::AddPoint(PixelPoint point) {
@@ -137,12 +141,9 @@ void BrushTool::AddPoint(PixelPoint point) {
     // The list is full: what it holds is applied as one stroke, and a new
     // stroke carries on from its last point without a dab of its own there.
     const PixelPoint last = rasterizer_.LastPoint();
-    touched_ += rasterizer_.Finish();
-    ApplyStroke(*document_, canvas_, {dirty_, mask_.size, touched_, kind_ == DabKind::Brush, StrokeName(kind_)});
+    ApplyPart();
     canvas_.layer = document_->Layers().GetCurrentLayer();
     canvas_.Resolve();
-    touched_ = 0;
-    document_->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
     BeginStroke(last, false);
   }
   rasterizer_.Append(point);
@@ -157,11 +158,9 @@ void BrushTool::Move(const ToolInput& input) {
 
 void BrushTool::EndStroke() {
   if (!document_) return;
-  ImageDocument* document = document_;
-  touched_ += rasterizer_.Finish();
   ShowLiveIn(nullptr);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
-  ApplyStroke(*document, canvas_, {dirty_, mask_.size, touched_, kind_ == DabKind::Brush, StrokeName(kind_)});
+  ApplyPart();
   document_ = nullptr;
   canvas_ = StrokeCanvas{};
   host_.animatedOutline.store(1);

@@ -43,7 +43,10 @@ class BrushTool : public Tool {
  private:
   // The kind of the current tool with the options applied last.
   DabKind KindOf(int tool) const;
-  bool BeginStroke(PixelPoint first, bool paintFirst);
+  // Starts painting from first (see StrokeRasterizer::Begin) and shows the stroke.
+  void BeginStroke(PixelPoint first, bool paintFirst);
+  // Waits for the painting to end and applies what it painted.
+  void ApplyPart();
   void AddPoint(PixelPoint point);
   void EndStroke();
   PixelPoint ImagePoint(const ToolInput& input) const;
@@ -65,8 +68,7 @@ class BrushTool : public Tool {
   PixelPoint press_;         // client pixels
   StrokeCanvas canvas_;
   DabKind kind_ = DabKind::Brush;
-  CanvasRect dirty_;
-  int64_t touched_ = 0;      // of the parts already applied
+  CanvasRect dirty_;         // the dab rectangles of the points
   int stroke_ = 0;           // counts strokes, so late refreshes of an old one are dropped
 
   // --- Painted areas waiting to be shown (any thread) ---
