@@ -29,10 +29,7 @@ bool ArrowDirection(int key, int& dx, int& dy) {
 
 }  // namespace
 
-ToolHost::ToolHost() : clock_(MonotonicMilliseconds) {
-  RegisterSelectionTools(*this);
-  RegisterBrushTools(*this);
-}
+ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterSelectionTools(*this); RegisterBrushTools(*this); }
 ToolHost::~ToolHost() = default;
 
 void ToolHost::SetFrame(ToolFrame* frame) { frame_ = frame; }
