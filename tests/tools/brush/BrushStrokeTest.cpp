@@ -238,6 +238,25 @@ TEST_F(BrushStrokeTest, ShiftKeepsTheStrokeOnALineThroughThePress) {
   EXPECT_EQ(PixelAt(*Current(), 35, 13), kWhite);
 }
 
+TEST_F(BrushStrokeTest, AGrownLayerBeyondTwentyMillionPixelsIsCutToThePicture) {
+  // A layer of 5000 x 4001 pixels reaching far beyond the picture; a stroke
+  // over its left edge grows it past the limit.
+  ASSERT_TRUE(document.ChangeLayers([](LayerManager& layers) {
+    const LayerPtr huge = layers.MakeLayer(5000, 4001, LayerType::Pixel, 32, true);
+    if (!huge) return false;
+    huge->SetPosition(30, -2000);
+    layers.InsertLayer(1, huge);
+    layers.SelectLayer(*huge, 0, 0);
+    return true;
+  }));
+  Use(kBrushTool, 5, 100, 100);
+  Stroke({{10, 20}, {60, 20}});
+  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("图层超过 20,000,000像素,将会被裁切!")});
+  EXPECT_EQ(Current()->GetBounds(), (CanvasRect{8, 0, kWidth, kHeight}));
+  EXPECT_EQ(PixelAt(*Current(), 12, 20), (Pixel{0, 0, 0, 100}));
+  EXPECT_EQ(Newest().code, kStepReplace);
+}
+
 TEST_F(BrushStrokeTest, EraserClearsCoverageButKeepsTheColour) {
   Use(kEraserTool, 6, 100, 100);
   Stroke({{30, 30}});
