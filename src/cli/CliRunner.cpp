@@ -74,6 +74,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendSelectionToolSteps(steps);
     AppendAdjustSteps(steps);
     AppendFilterSteps(steps);
+    AppendPaintSteps(steps);
     return steps;
   }();
   return table;

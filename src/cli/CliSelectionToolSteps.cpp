@@ -6,6 +6,7 @@
 
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
+#include "cli/CliToolSteps.h"
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/SelectionPlacement.h"
@@ -23,40 +24,12 @@ QString ModeCheck(const CliStep& step) {
                                                              : QStringLiteral("--mode takes new, add, subtract or intersect");
 }
 
-// The gesture on the canvas: the tool chosen with its options, then the
-// events. Fails when the editor showed a message (nothing selected, a wand
-// on a layer without pixels) or refused the tool.
+// The selection tool's gesture in the mode of --mode.
 bool RunGesture(CliSession& session, const CliStep& step, int tool,
                 const std::function<void(ToolHost&, const CanvasViewGeometry&)>& gesture) {
-  if (!session.Ready()) return false;
-  ToolHost& host = session.Tools();
-  host.Options().selectionMode = static_cast<SelectionMode>(*WordIndex(step.Option("--mode", "new"), kModeWords));
-  CanvasViewControl* canvas = host.ActiveView();
-  if (!canvas || host.SelectTool(tool) == 0) {
-    session.Fail(step.verb + QStringLiteral(": not available now"));
-    return false;
-  }
-  host.ApplyToolOptions(tool);
-  const int before = session.MessageCount();
-  gesture(host, canvas->Geometry());
-  return session.MessageCount() == before;
-}
-
-ToolInput Input(const CanvasViewGeometry& view, PixelPoint at, bool held) {
-  return ToolInput{held ? kInputLeftButton : 0, at, view};
-}
-
-// One press, the moves through the points and one release.
-void Stroke(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& points) {
-  host.OnToolMouseDown(Input(view, points.front(), true));
-  for (size_t i = 1; i < points.size(); ++i) host.OnToolMouseMove(Input(view, points[i], true));
-  host.OnToolMouseUp(Input(view, points.back(), false));
-}
-
-std::vector<PixelPoint> Points(const QStringList& args) {
-  std::vector<PixelPoint> points;
-  for (const QString& arg : args) points.push_back(*ParsePoint(arg));
-  return points;
+  session.Tools().Options().selectionMode =
+      static_cast<SelectionMode>(*WordIndex(step.Option("--mode", "new"), kModeWords));
+  return RunToolGesture(session, step, tool, gesture);
 }
 
 QString PointsCheck(const CliStep& step) {
@@ -70,12 +43,12 @@ QString PointsCheck(const CliStep& step) {
 void ClickCorners(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& corners) {
   for (size_t i = 0; i < corners.size(); ++i) {
     if (i > 0 && !host.IsBusy()) return;
-    host.OnToolMouseDown(Input(view, corners[i], true));
-    host.OnToolMouseUp(Input(view, corners[i], false));
+    host.OnToolMouseDown(GestureInput(view, corners[i], true));
+    host.OnToolMouseUp(GestureInput(view, corners[i], false));
   }
   if (!host.IsBusy()) return;
-  host.OnToolDoubleClick(Input(view, corners.back(), true));
-  host.OnToolMouseUp(Input(view, corners.back(), false));
+  host.OnToolDoubleClick(GestureInput(view, corners.back(), true));
+  host.OnToolMouseUp(GestureInput(view, corners.back(), false));
 }
 
 using PointsGesture = void (*)(ToolHost&, const CanvasViewGeometry&, const std::vector<PixelPoint>&);
@@ -89,7 +62,7 @@ CliStepSpec PointsStep(const char* verb, const char* help, int minArgs, int tool
           .valueOptions = {"--mode"},
           .check = PointsCheck,
           .run = [tool, gesture](CliSession& session, const CliStep& step) {
-            const std::vector<PixelPoint> points = Points(step.args);
+            const std::vector<PixelPoint> points = GesturePoints(step.args);
             return RunGesture(session, step, tool,
                               [&](ToolHost& host, const CanvasViewGeometry& view) { gesture(host, view, points); });
           }};
@@ -115,7 +88,7 @@ CliStepSpec BoxStep(const char* verb, const char* what, int tool) {
             const int x = *IntArg(step.args[0]), y = *IntArg(step.args[1]);
             const PixelPoint to{x + *IntArg(step.args[2]), y + *IntArg(step.args[3])};
             return RunGesture(session, step, tool, [&](ToolHost& host, const CanvasViewGeometry& view) {
-              Stroke(host, view, {{x, y}, to});
+              StrokeThrough(host, view, {{x, y}, to});
             });
           }};
 }
@@ -128,7 +101,7 @@ void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
   steps.push_back(PointsStep("select-lasso",
                              "the lasso pressed at the first point, dragged through the others and\n"
                              "released at the last; the outline closes back to the first",
-                             2, kLassoTool, Stroke));
+                             2, kLassoTool, StrokeThrough));
   steps.push_back(PointsStep("select-polygon",
                              "the polygon lasso: a click at each corner, closed by a double-click\n"
                              "on the last (a click within 4 pixels of the first corner closes it\n"
@@ -155,7 +128,7 @@ void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
                      session.Tools().Options().contiguous = step.Has("--contiguous");
                      const PixelPoint at{*IntArg(step.args[0]), *IntArg(step.args[1])};
                      return RunGesture(session, step, kMagicWandTool,
-                                       [&](ToolHost& host, const CanvasViewGeometry& view) { Stroke(host, view, {at}); });
+                                       [&](ToolHost& host, const CanvasViewGeometry& view) { StrokeThrough(host, view, {at}); });
                    }});
   steps.push_back({.verb = "nudge-selection",
                    .synopsis = "DX DY",

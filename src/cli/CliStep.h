@@ -56,5 +56,6 @@ void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps);
 void AppendAdjustSteps(std::vector<CliStepSpec>& steps);
 void AppendFilterSteps(std::vector<CliStepSpec>& steps);
+void AppendPaintSteps(std::vector<CliStepSpec>& steps);
 
 }  // namespace lumaro

@@ -26,6 +26,37 @@ std::optional<uint32_t> ParseHexColour(const QString& text) {
   return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
+ToolInput GestureInput(const CanvasViewGeometry& view, PixelPoint at, bool held) {
+  return ToolInput{held ? kInputLeftButton : 0, at, view};
+}
+
+void StrokeThrough(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& points) {
+  host.OnToolMouseDown(GestureInput(view, points.front(), true));
+  for (size_t i = 1; i < points.size(); ++i) host.OnToolMouseMove(GestureInput(view, points[i], true));
+  host.OnToolMouseUp(GestureInput(view, points.back(), false));
+}
+
+std::vector<PixelPoint> GesturePoints(const QStringList& args) {
+  std::vector<PixelPoint> points;
+  for (const QString& arg : args) points.push_back(*ParsePoint(arg));
+  return points;
+}
+
+bool RunToolGesture(CliSession& session, const CliStep& step, int tool,
+                    const std::function<void(ToolHost&, const CanvasViewGeometry&)>& gesture) {
+  if (!session.Ready()) return false;
+  ToolHost& host = session.Tools();
+  CanvasViewControl* canvas = host.ActiveView();
+  if (!canvas || host.SelectTool(tool) == 0) {
+    session.Fail(step.verb + QStringLiteral(": not available now"));
+    return false;
+  }
+  host.ApplyToolOptions(tool);
+  const int before = session.MessageCount();
+  gesture(host, canvas->Geometry());
+  return session.MessageCount() == before;
+}
+
 QString HexColour(uint32_t colour) {
   return QString::asprintf("#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }

@@ -5,12 +5,30 @@
 #include <QStringList>
 #include <QTextStream>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
+
+#include "tools/ToolInput.h"
 
 namespace lumaro {
 
+class CliSession;
 class ImageDocument;
 class ToolHost;
+struct CliStep;
+
+// The pointer event of a gesture step at a client point, the left button held or not.
+ToolInput GestureInput(const CanvasViewGeometry& view, PixelPoint at, bool held);
+// One press at the first point, the moves through the others and one release at the last.
+void StrokeThrough(ToolHost& host, const CanvasViewGeometry& view, const std::vector<PixelPoint>& points);
+// The points X,Y of a step's arguments (checked before).
+std::vector<PixelPoint> GesturePoints(const QStringList& args);
+// A tool's gesture on the command-line canvas: the tool chosen with the
+// options set, then the events. Fails when the editor showed a message or
+// refused the tool.
+bool RunToolGesture(CliSession& session, const CliStep& step, int tool,
+                    const std::function<void(ToolHost&, const CanvasViewGeometry&)>& gesture);
 
 // "#RRGGBB" to 0x00BBGGRR; nothing for other text.
 std::optional<uint32_t> ParseHexColour(const QString& text);

@@ -21,6 +21,9 @@ class DocumentServices {
   // Makes the shared WorkBuffer at least width x height pixels (or notes the
   // size, where it is made on demand).
   virtual BlockId ReserveWorkBuffer(int width, int height) = 0;
+  // Makes the shared WorkBuffer at least width x height pixels now (the
+  // brush tools' StrokeLayer); 0 when it cannot be had.
+  virtual BlockId EnsureWorkBuffer(int width, int height) { return ReserveWorkBuffer(width, height); }
   // The renderer of the active view; null before the tile cache is built.
   virtual CanvasRenderer* Renderer() = 0;
 

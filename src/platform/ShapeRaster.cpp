@@ -104,4 +104,34 @@ void ForEachPolygonSpan(const std::vector<ShapePoint>& points, const CanvasRect&
   }
 }
 
+LineWalk::LineWalk(ShapePoint from, ShapePoint to) : x_(from.x), y_(from.y) {
+  const int64_t dx = int64_t(to.x) - from.x;
+  const int64_t dy = int64_t(to.y) - from.y;
+  xStep_ = dx < 0 ? -1 : 1;
+  yStep_ = dy < 0 ? -1 : 1;
+  const int64_t ax = dx < 0 ? -dx : dx;
+  const int64_t ay = dy < 0 ? -dy : dy;
+  horizontal_ = ax > ay;
+  major_ = horizontal_ ? ax : ay;
+  minor_ = horizontal_ ? ay : ax;
+  error_ = 2 * minor_ - major_;
+  left_ = major_;
+}
+
+bool LineWalk::Next(ShapePoint& pixel) {
+  if (left_ <= 0) return false;
+  pixel = ShapePoint{int(x_), int(y_)};
+  --left_;
+  const bool sideways = error_ > 0;
+  error_ += sideways ? 2 * (minor_ - major_) : 2 * minor_;
+  if (horizontal_) {
+    x_ += xStep_;
+    if (sideways) y_ += yStep_;
+  } else {
+    y_ += yStep_;
+    if (sideways) x_ += xStep_;
+  }
+  return true;
+}
+
 }  // namespace lumaro

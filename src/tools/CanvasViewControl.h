@@ -3,6 +3,7 @@
 // colour shown on the screen, the cursor, repaint and the keyboard focus. The
 // window system implements it; the command-line runner has one of its own.
 #include <cstdint>
+#include <functional>
 
 #include "tools/CanvasViewGeometry.h"
 #include "tools/ToolCursor.h"
@@ -38,6 +39,10 @@ class CanvasViewControl {
   virtual void TakeFocus() {}
   // The mouse grab of a gesture.
   virtual void Capture(bool on) { (void)on; }
+  // Runs task on the view's thread soon; may be called from any thread while
+  // the view lives. The task is dropped when the view goes first. A view
+  // without an event loop runs nothing.
+  virtual void PostToViewThread(std::function<void()> task) { (void)task; }
 };
 
 }  // namespace lumaro

@@ -6,6 +6,7 @@
 #include "tools/BrushSizeKeys.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/SelectionTools.h"
+#include "tools/brush/BrushTools.h"
 #include "tools/ToolFrame.h"
 #include "tools/ToolPanels.h"
 
@@ -28,7 +29,7 @@ bool ArrowDirection(int key, int& dx, int& dy) {
 
 }  // namespace
 
-ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterSelectionTools(*this); }
+ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterSelectionTools(*this); RegisterBrushTools(*this); }
 ToolHost::~ToolHost() = default;
 
 void ToolHost::SetFrame(ToolFrame* frame) { frame_ = frame; }

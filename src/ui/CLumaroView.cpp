@@ -306,6 +306,10 @@ void CLumaroView::Capture(bool on) {
     viewport()->releaseMouse();
 }
 
+void CLumaroView::PostToViewThread(std::function<void()> task) {
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 // ---- painting ------------------------------------------------------------------
 
 void CLumaroView::paintEvent(QPaintEvent* event) {

@@ -49,6 +49,7 @@ class CLumaroView : public QAbstractScrollArea, public CanvasViewControl {
   void Redraw() override;
   void TakeFocus() override;
   void Capture(bool on) override;
+  void PostToViewThread(std::function<void()> task) override;
 
   // The view becomes the active one (renderer, tool host) or stops being it.
   void Activate();

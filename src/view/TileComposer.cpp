@@ -27,6 +27,16 @@ RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerP
     : store_(store), width_(canvasWidth), height_(canvasHeight), document_(document) {
   for (int index = int(layers.size()) - 1; index >= 0; --index) {
     const Layer* layer = layers[size_t(index)].get();
+    // A shown empty current layer has no rows but keeps its place, so that a
+    // preview (a stroke beginning on it) shows there.
+    if (index == current && layer && layer->type == LayerType::Empty && layer->visible == 1) {
+      LayerRowSource place;
+      place.x = layer->x;
+      place.y = layer->y;
+      place.opacity = uint32_t(layer->GetOpacity());
+      this->current = place;
+      continue;
+    }
     if (!LayerRowSource::Composited(layer)) continue;
     const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
     if (!rows) continue;

@@ -41,13 +41,14 @@ class RenderSnapshot {
 
   // What shows in the current layer's place (installed with the renderer
   // paused); null brings back the layer's own pixels. Nothing shows there
-  // while the current layer does not take part (hidden, empty), whatever the
-  // source, and its opacity applies to what the source gives.
+  // while the current layer is hidden, whatever the source, and its opacity
+  // applies to what the source gives; an empty layer shows only a source.
   void SetCurrentSource(std::shared_ptr<CurrentLayerSource> source);
   CurrentLayerSource* CurrentSource() const { return currentSource_.get(); }
 
   // How many participating layers (shown, not empty) lie above the current
-  // one; the rows of the current layer itself when it takes part.
+  // one; the rows of the current layer itself when it takes part (a shown
+  // empty current layer has a place without rows).
   int aboveCount = 0;
   std::optional<LayerRowSource> current;
   // The full composite of all participating layers; the layers above the

@@ -36,7 +36,7 @@ class Workspace : public DocumentServices {
 
   // The shared WorkBuffer, grown to at least width x height pixels (5 bytes
   // each, zero-filled when allocated). 0 when it could not be allocated.
-  BlockId EnsureWorkBuffer(int width, int height);
+  BlockId EnsureWorkBuffer(int width, int height) override;
   // What documents call for their canvas size: EnsureWorkBuffer, or, when
   // the WorkBuffer is made on demand, only a note of the size that the next
   // EnsureWorkBuffer makes at least.

@@ -390,6 +390,33 @@ TEST_F(CliTest, FilterSteps) {
   r = Run({"new", "9", "9", "layer-new", "reduce-noise", "fine"});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("reduce-noise: not available now"))) << r.err.toStdString();
+TEST_F(CliTest, PaintStrokes) {
+  // Each stroke is one history row named after its tool and mode; the brush
+  // paints in the foreground colour and grows an empty layer.
+  CliResult r = Run({"new", "40", "30", "fg", "#000000", "brush", "5,5", "30,5", "--size", "5", "--hardness", "100",
+                     "probe", "15", "5", "eraser", "15,20", "--size", "6", "--hardness", "100", "dodge", "20,20",
+                     "--range", "shadows", "burn", "20,25", "sponge", "5,25", "--mode", "remove", "blur-tool",
+                     "10,10", "sharpen-tool", "10,12", "--opacity", "40", "layer-new", "brush", "2,2", "8,8", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QStringLiteral("0 0 0"));
+  const QJsonObject info = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+  QStringList rows;
+  for (const QJsonValue& row : info["history"].toObject()["rows"].toArray()) rows << row.toString();
+  EXPECT_EQ(rows, (QStringList{"新建图像", "画笔工具", "像皮擦工具", "减淡工具", "加深工具", "减色工具", "模糊工具", "锐化工具",
+                               "新建图层", "画笔工具"}));
+  EXPECT_EQ(info["layers"].toArray().at(1).toObject()["type"].toString(), QStringLiteral("pixel"));
+
+  CliResult refused = Run({"new", "20", "20", "layer-new", "eraser", "5,5"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("当前图层必须栅格化后才能使用画笔类工具!"))) << refused.err.toStdString();
+  for (const QStringList& bad :
+       {QStringList{"new", "5", "5", "brush", "1,1", "--size", "0"}, QStringList{"new", "5", "5", "brush", "1,1", "--size", "501"},
+        QStringList{"new", "5", "5", "eraser", "1,1", "--hardness", "101"},
+        QStringList{"new", "5", "5", "dodge", "1,1", "--range", "bright"},
+        QStringList{"new", "5", "5", "sponge", "1,1", "--mode", "more"}, QStringList{"new", "5", "5", "brush", "1"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <utility>
+#include <vector>
 
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
@@ -12,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessagePrompt.h"
 #include "platform/SettingsLocations.h"
+#include "platform/ShapeRaster.h"
 
 namespace lumaro::testing {
 namespace {
@@ -159,6 +162,29 @@ TEST(FileAccess, ReadsTheStartOrTheWholeFileWithinItsLimit) {
   }
   EXPECT_TRUE(PathExists(temp.Path()));
   EXPECT_FALSE(PathExists(temp.Path() + QStringLiteral("missing")));
+}
+
+TEST(LineWalk, VisitsTheStartAndOnePixelPerStepButNotTheEnd) {
+  using Path = std::vector<std::pair<int, int>>;
+  const struct {
+    ShapePoint from, to;
+    Path pixels;
+  } cases[] = {
+      {{0, 0}, {3, 0}, {{0, 0}, {1, 0}, {2, 0}}},
+      {{0, 0}, {0, -2}, {{0, 0}, {0, -1}}},
+      {{0, 0}, {3, 1}, {{0, 0}, {1, 0}, {2, 1}}},
+      {{5, 5}, {3, 3}, {{5, 5}, {4, 4}}},
+      {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}}},
+      {{7, 7}, {7, 7}, {}},
+  };
+  for (const auto& c : cases) {
+    LineWalk walk(c.from, c.to);
+    Path visited;
+    ShapePoint pixel;
+    while (walk.Next(pixel)) visited.emplace_back(pixel.x, pixel.y);
+    EXPECT_EQ(visited, c.pixels) << c.to.x << "," << c.to.y;
+    EXPECT_TRUE(walk.Done());
+  }
 }
 
 }  // namespace

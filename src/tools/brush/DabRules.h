@@ -1,0 +1,44 @@
+#pragma once
+// What one dab makes of one pixel, per brush tool: the result pixel (B, G, R,
+// A with A the coverage 0..100) from the layer's pixel and the effective
+// coverage e (1..100) of the stroke there. A null layer pixel is absent (the
+// pixel lies outside the layer, or the layer is empty).
+#include <array>
+#include <cstdint>
+
+namespace lumaro {
+
+// The brush tools' ways of changing a pixel.
+enum class DabKind : int { Brush, Eraser, Dodge, Burn, SpongeAdd, SpongeRemove, Blur, Sharpen };
+
+// Paints the colour (0x00BBGGRR) over the pixel with coverage e; an absent
+// or transparent pixel becomes the colour at e.
+void BrushResult(const uint8_t* layer, uint32_t colour, int e, uint8_t* out);
+// Takes e percent of the coverage away; the colour stays.
+void EraserResult(const uint8_t* layer, int e, uint8_t* out);
+// Lightens each channel by tone[X] (dodge) or darkens it by tone[255 - X]
+// (burn), weighted by e; a transparent pixel stays as it is.
+void DodgeResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out);
+void BurnResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out);
+// Moves the channels away from (add) or toward (remove) their mean by e
+// percent of their distance; a transparent pixel stays as it is.
+void SpongeResult(const uint8_t* layer, bool add, int e, uint8_t* out);
+
+// The weights of the blur's 3 x 3 neighbourhood for the brush's opacity.
+struct BlurWeights {
+  explicit BlurWeights(int opacity);
+  double edge = 0;    // the four edge neighbours
+  double corner = 0;  // the four corner neighbours
+};
+// Blurs the layer pixel: the weighted mean of the centre colour and of the
+// neighbours that contribute (null where none does), in the order left,
+// right, above, below, then the four corners; the result moves from the layer
+// pixel toward that mean by e percent. A transparent layer pixel gives 0.
+void BlurResult(const uint8_t* layer, const uint8_t* centre, const std::array<const uint8_t*, 8>& neighbours,
+                const BlurWeights& weights, int e, uint8_t* out);
+// Sharpens the layer pixel against the neighbours of the layer that have
+// coverage (null where none is): X + (M x X - S) x e / 400, limited to
+// 0..255. A transparent layer pixel gives 0.
+void SharpenResult(const uint8_t* layer, const std::array<const uint8_t*, 8>& neighbours, int e, uint8_t* out);
+
+}  // namespace lumaro

@@ -1,0 +1,43 @@
+#include "tools/brush/StrokeCanvas.h"
+
+namespace lumaro {
+namespace {
+
+// All the rows of a layer, bottom row first.
+StoreView MapRows(FileDynamicStore& store, const std::optional<LayerRowSource>& rows) {
+  if (!rows) return StoreView();
+  return StoreView(store, rows->rowsOffset, rows->stride * uint64_t(rows->height));
+}
+
+}  // namespace
+
+bool StrokeCanvas::Resolve() {
+  layerRows.reset();
+  selectionRows.reset();
+  strokeOffset = 0;
+  if (!store) return false;
+  if (layer && layer->type == LayerType::Pixel && layer->bitCount == 32) layerRows = LayerRowSource::Of(*store, *layer);
+  if (selection && selection->bitCount == 8) selectionRows = LayerRowSource::Of(*store, *selection);
+  const BlockRange work = store->GetBlockRange(workBuffer);
+  if (width <= 0 || height <= 0 || work.size < StrokeBytes()) return false;
+  strokeOffset = work.offset;
+  return true;
+}
+
+CanvasRect StrokeCanvas::LayerRect() const {
+  if (!layer || layer->type != LayerType::Pixel) return {};
+  return CanvasRect{layer->x, layer->y, layer->x + layer->width, layer->y + layer->height};
+}
+
+StrokeRows::StrokeRows(const StrokeCanvas& canvas) : canvas_(canvas) {
+  if (!canvas.store || canvas.strokeOffset == 0) return;
+  stroke_ = StoreView(*canvas.store, canvas.strokeOffset, canvas.StrokeBytes());
+  layer_ = MapRows(*canvas.store, canvas.layerRows);
+  if (layer_) {
+    const LayerRowSource& rows = *canvas.layerRows;
+    layerRect_ = CanvasRect{rows.x, rows.y, rows.x + rows.width, rows.y + rows.height};
+  }
+  selection_ = MapRows(*canvas.store, canvas.selectionRows);
+}
+
+}  // namespace lumaro
