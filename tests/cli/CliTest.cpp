@@ -390,6 +390,8 @@ TEST_F(CliTest, FilterSteps) {
   r = Run({"new", "9", "9", "layer-new", "reduce-noise", "fine"});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("reduce-noise: not available now"))) << r.err.toStdString();
+}
+
 TEST_F(CliTest, PaintStrokes) {
   // Each stroke is one history row named after its tool and mode; the brush
   // paints in the foreground colour and grows an empty layer.
