@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adjust/ImageProcessor.h"
 #include "tools/SelectionNudge.h"
 #include "tools/Tool.h"
 #include "tools/ToolCursor.h"
@@ -166,6 +167,9 @@ class ToolHost {
   std::atomic<int> currentTool{kHandTool};
   std::atomic<int> temporary{0};
   std::atomic<int> animatedOutline{1};
+  // The engine of the adjustments; it holds the outline still while a
+  // dialog is open.
+  ImageProcessor processor{&animatedOutline};
   int temporaryTool = kHandTool;
   int keyPreview = 0;
   // The tool that was current when a mode (free transform, file queue) began.

@@ -1,0 +1,91 @@
+#pragma once
+// Shadows/highlights: an auto-contrast stretch of the channels, then a tone
+// offset scaled by the neighbourhood's brightness, the stretched channels
+// blurred with a tent of the dialog's range.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "adjust/ImageProcessor.h"
+#include "layers/CurrentLayerSource.h"
+#include "layers/LayerRowSource.h"
+
+namespace lumaro {
+
+class FrameServices;
+
+// The stretch of the levels that hold more than a thousandth of the
+// histogram's counts at either end over 0-255; when they meet, that level
+// maps to 0 and every level above it to 255.
+ToneTable StretchTable(const Histogram& sum);
+
+// The tone curve of an amount 0..100 (all 0 for 0).
+ToneTable ShadowCurve(int amount);
+
+// The signed tone offset of each stretched level: the shadows' curve lifts
+// the dark levels, the highlights' curve, mirrored, lowers the light ones.
+ToneTable ShadowOffsets(int shadows, int highlights);
+
+// The radius of the tent blur for a layer: the range limited by the layer's
+// sides and to 1..256.
+int ShadowsBlurRadius(int range, int width, int height);
+
+// The per-pixel rule, given the stretch and the offsets.
+struct ShadowsHighlightsRule {
+  ToneTable stretch{};
+  ToneTable offsets{};
+
+  // The stretched B, G, R of a pixel.
+  void Stretch(const uint8_t* pixel, uint8_t* stretched) const {
+    for (int c = 0; c < 3; ++c) stretched[c] = uint8_t(stretch[pixel[c]]);
+  }
+  // out (B, G, R, A) from pixel and the blurred stretched B, G, R at its
+  // place. selection: whether a selection exists, m its value here (0..100).
+  // Where the blurred value of the chosen channel is 0 it counts as 1, the
+  // smallest a blur of a lit pixel can give: a positive offset then reaches
+  // its upper limit, a negative one darkens to black, as the limit would.
+  void Apply(const uint8_t* pixel, const uint8_t* blurred, bool selection, int m, uint8_t* out) const;
+};
+
+// Blurs a plane of 3-byte pixels (rows stride bytes apart) in place with
+// the tent of radius r: down every column, then along every row. scratch
+// holds as many bytes as the plane. Both cores.
+void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius);
+
+// The commit: target (the working copy, the same size as source) from
+// source, weighted by mask (null: none). Progress in six steps. 1, or 0 when
+// the buffers cannot be had.
+int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
+                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame);
+
+// The preview of the visible part of the layer: sampled at the display zoom
+// (every pixel at zoom 1 or more, with a margin wide enough for any radius,
+// so that the preview equals the commit there), the stretched sample blurred
+// with the range (times the zoom below zoom 1).
+class ShadowsHighlightsPreview : public CurrentLayerSource {
+ public:
+  ShadowsHighlightsPreview(FileDynamicStore& store, const LayerRowSource& layer, std::optional<LayerRowSource> mask,
+                           const CanvasRect& area, double zoom, const ToneTable& stretch);
+  // Changed only while the renderer is paused.
+  void SetRange(int range);
+  void SetOffsets(const ToneTable& offsets) { rule_.offsets = offsets; }
+
+  void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
+
+ private:
+  FileDynamicStore& store_;
+  LayerRowSource layer_;
+  std::optional<LayerRowSource> mask_;
+  double zoom_ = 1.0;
+  ShadowsHighlightsRule rule_;
+  int range_ = 0;
+  std::vector<int> rows_;     // canvas rows sampled, increasing
+  std::vector<int> columns_;  // canvas columns sampled, increasing
+  std::vector<uint8_t> pixels_;     // B, G, R, A per sample
+  std::vector<uint8_t> stretched_;  // B, G, R per sample
+  std::vector<uint8_t> blurred_;    // B, G, R per sample
+  std::vector<uint8_t> values_;
+};
+
+}  // namespace lumaro
