@@ -6,6 +6,7 @@
 // mask bytes (one mask, or two: one read and one written).
 #include <benchmark/benchmark.h>
 
+#include "BenchPicture.h"
 #include "MemcpyBaseline.h"
 
 #include <QCoreApplication>
@@ -28,30 +29,15 @@ namespace {
 
 using namespace lumaro;
 
-constexpr int kWidth = 5000;
-constexpr int kHeight = 4000;
+constexpr int kWidth = lumaro::bench::kPictureWidth;
+constexpr int kHeight = lumaro::bench::kPictureHeight;
 constexpr int64_t kMaskBytes = int64_t(kWidth) * kHeight;
 
 struct Document {
   Document() {
     if (!dir.isValid() || workspace.Store().Open(dir.path()) != 1) std::abort();
     document = std::make_unique<ImageDocument>(workspace);
-    const char* photo = std::getenv("LUMARO_BENCH_PHOTO");
-    if (photo && document->OpenImage(QString::fromLocal8Bit(photo), ++workspace.documentCounter) == 1) return;
-    if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1) std::abort();
-    // Bands of colour with a noise of small steps: many regions for the wand.
-    const LayerRows rows(*document->Layers().GetCurrentLayer());
-    uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* row = rows.Row(y);
-      for (int x = 0; x < kWidth; ++x) {
-        seed = seed * 1103515245u + 12345u;
-        row[4 * x] = uint8_t((x / 37 + y / 53) * 23 + (seed >> 28));
-        row[4 * x + 1] = uint8_t((x * y / 4096) + (seed >> 29));
-        row[4 * x + 2] = uint8_t(y / 16);
-        row[4 * x + 3] = 100;
-      }
-    }
+    lumaro::bench::MakeBenchPicture(workspace, *document);
   }
   // An ellipse over most of the picture as a new selection.
   void Ellipse() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adjust/MaskedRow.h"
 #include "pixel/SelectionWeight.h"
 
 namespace lumaro {
@@ -49,20 +50,17 @@ void ChannelTableOperation::Apply(const PixelRow& row) const {
     Compute(row);
     return;
   }
-  const uint8_t* in = row.source;
-  uint8_t* out = row.output;
-  for (int i = 0; i < row.width; ++i, in += 4, out += 4) {
-    const int m = std::min<int>(row.mask[i], 100);
-    if (m == 0 || (keepTransparent_ && in[3] == 0)) {
+  ForEachSelectedPixel(row, [this](const uint8_t* in, uint8_t* out, int m) {
+    if (keepTransparent_ && in[3] == 0) {
       std::memcpy(out, in, 4);
-      continue;
+      return;
     }
     const uint8_t* t = weighted_.data() + size_t(m) * 3 * 256;
     out[0] = t[in[0]];
     out[1] = t[256 + in[1]];
     out[2] = t[512 + in[2]];
     out[3] = in[3];
-  }
+  });
 }
 
 }  // namespace lumaro

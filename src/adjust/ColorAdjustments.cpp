@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "pixel/CubicBezier.h"
+#include "adjust/MaskedRow.h"
+#include "adjust/ToneTables.h"
 
 namespace lumaro {
 
@@ -28,19 +29,12 @@ void SaturationOperation::Apply(const PixelRow& row) const {
     Compute(row);
     return;
   }
-  const uint8_t* in = row.source;
-  uint8_t* out = row.output;
-  for (int i = 0; i < row.width; ++i, in += 4, out += 4) {
-    const int m = std::min<int>(row.mask[i], 100);
-    if (m == 0) {
-      std::memcpy(out, in, 4);
-      continue;
-    }
+  ForEachSelectedPixel(row, [this](const uint8_t* in, uint8_t* out, int m) {
     const double k = (in[0] + in[1] + in[2]) * 0.3333333333333333;
     const double f = 1 + m * amount_ * 0.0001;
     for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::clamp(std::trunc(k + f * (in[c] - k)), 0.0, 255.0));
     out[3] = in[3];
-  }
+  });
 }
 
 void DesaturateOperation::Compute(const PixelRow& row) const {
@@ -59,9 +53,8 @@ ToneTable InvertTable() {
 }
 
 ToneTable BalanceOffsets(long double strength) {
-  ToneTable offsets{};
   const long double s = std::min(strength, 200.0L);
-  if (s <= 0) return offsets;
+  if (s <= 0) return {};
   long double p, y;
   if (s <= 100) {
     const long double k = 0.01L * s;
@@ -72,15 +65,7 @@ ToneTable BalanceOffsets(long double strength) {
     p = 78 - 25 * k;
     y = 77 + 71 * k;
   }
-  const CubicBezier bx{0, p, 202, 257};
-  const CubicBezier by{0, y, 0, 0};
-  long double start = 0;
-  for (int x = 0; x < 256; ++x) {
-    const long double t = FindBezierParameter(bx, x, start).value_or(1.0L);
-    offsets[size_t(x)] = int(std::clamp(by.At(t), 0.0L, 200.0L));
-    start = NextSearchStart(t);
-  }
-  return offsets;
+  return BezierTable({0, p, 202, 257}, {0, y, 0, 0});
 }
 
 namespace {

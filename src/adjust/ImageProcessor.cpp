@@ -60,6 +60,7 @@ bool ImageProcessor::Begin(ImageDocument& document, int mode) {
   sourceLayer_ = layers.GetCurrentLayer();
   mask_ = layers.hasSelection == 1 ? layers.selectionMask : nullptr;
   previewMode = mode;
+  shadowsPreview_.reset();
   if (animatedOutline_) animatedOutline_->store(0);
   return true;
 }

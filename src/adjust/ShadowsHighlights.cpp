@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "layers/Layer.h"
-#include "pixel/CubicBezier.h"
+#include "adjust/ToneTables.h"
 #include "pixel/RowRanges.h"
 #include "pixel/TentBlur.h"
 #include "platform/FrameServices.h"
@@ -43,9 +43,8 @@ ToneTable StretchTable(const Histogram& sum) {
 }
 
 ToneTable ShadowCurve(int amount) {
-  ToneTable curve{};
   const int a = std::min(amount, 100);
-  if (a <= 0) return curve;
+  if (a <= 0) return {};
   // The truncated products of the three bands, in exact integer arithmetic:
   // 30 * 0.1a, then 88 and 30 * 0.025(a - 10), then 84 and 27 * 0.02(a - 50).
   int y, p;
@@ -59,15 +58,7 @@ ToneTable ShadowCurve(int amount) {
     y = 137 + 84 * (a - 50) / 50;
     p = 108 - 27 * (a - 50) / 50;
   }
-  const CubicBezier bx{0, static_cast<long double>(p), 90, 269};
-  const CubicBezier by{0, static_cast<long double>(y), -10, 4};
-  long double start = 0;
-  for (int x = 0; x < 256; ++x) {
-    const long double t = FindBezierParameter(bx, x, start).value_or(1.0L);
-    curve[size_t(x)] = int(std::clamp(by.At(t), 0.0L, 200.0L));
-    start = NextSearchStart(t);
-  }
-  return curve;
+  return BezierTable({0, static_cast<long double>(p), 90, 269}, {0, static_cast<long double>(y), -10, 4});
 }
 
 ToneTable ShadowOffsets(int shadows, int highlights) {

@@ -48,4 +48,15 @@ ToneTable BrightnessContrastTable(int brightness, int contrast) {
   return table;
 }
 
+ToneTable BezierTable(const CubicBezier& x, const CubicBezier& y) {
+  ToneTable table{};
+  long double start = 0;
+  for (int v = 0; v < 256; ++v) {
+    const long double t = FindBezierParameter(x, v, start).value_or(1.0L);
+    table[size_t(v)] = int(std::clamp(y.At(t), 0.0L, 200.0L));
+    start = NextSearchStart(t);
+  }
+  return table;
+}
+
 }  // namespace lumaro

@@ -2,6 +2,7 @@
 // The per-value tables of the tone adjustments: each maps a channel value
 // 0-255 to its new value 0-255.
 #include "adjust/ImageProcessor.h"
+#include "pixel/CubicBezier.h"
 
 namespace lumaro {
 
@@ -19,5 +20,10 @@ ToneTable LevelsTable(const LevelsSettings& settings);
 // values stretch [contrast, 255 - contrast] over 0-255, negative ones
 // compress towards the middle. Both -100..100.
 ToneTable BrightnessContrastTable(int brightness, int contrast);
+
+// The curve (x(t), y(t)) read at x = 0..255: each entry's t found by
+// FindBezierParameter from the previous entry's, y there clamped to 0..200
+// and truncated (the offsets of colour balance and shadows/highlights).
+ToneTable BezierTable(const CubicBezier& x, const CubicBezier& y);
 
 }  // namespace lumaro

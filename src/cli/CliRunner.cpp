@@ -72,6 +72,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendLayerSteps(steps);
     AppendSelectionSteps(steps);
     AppendSelectionToolSteps(steps);
+    AppendAdjustSteps(steps);
     return steps;
   }();
   return table;

@@ -54,5 +54,6 @@ void AppendToolSteps(std::vector<CliStepSpec>& steps);
 void AppendLayerSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps);
+void AppendAdjustSteps(std::vector<CliStepSpec>& steps);
 
 }  // namespace lumaro

@@ -318,6 +318,48 @@ TEST_F(CliTest, SelectionToolGestures) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, AdjustmentSteps) {
+  // The grey pixel (B, G, R) = (10, 20, 30) at 2, 0 of the BMP.
+  const QString bmp = WriteBmp();
+  CliResult r = Run({"open", bmp, "desaturate", "probe", "2", "0", "invert", "probe", "2", "0", "levels", "0", "127",
+                     "255", "0", "255", "levels", "0", "127", "255", "255", "0", "probe", "2", "0",
+                     "brightness-contrast", "0", "100", "probe", "2", "0", "color-balance", "0", "0", "0", "saturation",
+                     "0", "color-balance", "100", "0", "0", "--preserve-luminosity", "saturation", "-100",
+                     "shadows-highlights", "0", "0", "30", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(out.size(), 5);
+  EXPECT_EQ(out[0], QStringLiteral("20 20 20"));
+  EXPECT_EQ(out[1], QStringLiteral("235 235 235"));
+  EXPECT_EQ(out[2], QStringLiteral("19 19 19"));  // output 255 .. 0: 127.5 - 127.5 x 108 / 128
+  EXPECT_EQ(out[3], QStringLiteral("0 0 0"));     // contrast 100: below 100 is 0
+  // Levels at their initial values, colour balance and saturation at the
+  // centre record nothing, as their OK does.
+  QStringList rows;
+  for (const QJsonValue& row : QJsonDocument::fromJson(out[4].toUtf8()).object()["history"].toObject()["rows"].toArray())
+    rows << row.toString();
+  EXPECT_EQ(rows, (QStringList{"打开图像文件", "去色", "反色", "色阶", "亮度对比度", "色彩平衡", "饱和度", "暗部高光"}));
+
+  // Inside the selection only.
+  r = Run({"new", "20", "20", "select-rect", "0", "0", "10", "20", "invert", "probe", "5", "5", "probe", "15", "5"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), (QStringList{"0 0 0", "255 255 255"}));
+
+  // Not on an empty layer; arguments out of the dialogs' ranges are a bad command line.
+  for (const char* verb : {"invert", "desaturate"}) {
+    r = Run({"new", "9", "9", "layer-new", verb});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1: not available now").arg(verb))) << r.err.toStdString();
+  }
+  for (const QStringList& bad :
+       {QStringList{"new", "5", "5", "levels", "10", "5", "240", "0", "255"},
+        QStringList{"new", "5", "5", "levels", "0", "127", "256", "0", "255"},
+        QStringList{"new", "5", "5", "brightness-contrast", "0", "101"}, QStringList{"new", "5", "5", "saturation", "-101"},
+        QStringList{"new", "5", "5", "color-balance", "0", "0"},
+        QStringList{"new", "5", "5", "shadows-highlights", "50", "0", "0"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+}
+
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
   // their sizes, or are cut off. Each ends with its message before any large
