@@ -55,5 +55,6 @@ void AppendLayerSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps);
 void AppendAdjustSteps(std::vector<CliStepSpec>& steps);
+void AppendCurvesSteps(std::vector<CliStepSpec>& steps);
 
 }  // namespace lumaro
