@@ -70,7 +70,7 @@ AdjustmentDialog::AdjustmentDialog(int dialogId, const QString& caption, QSize c
   auto* cancel = new QPushButton(QStringLiteral("取消"), this);
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setGeometry(left, 12 + kButtonHeight + 6, kButtonWidth, kButtonHeight);
-  ok->setAutoDefault(false);
+  ok->setDefault(true);
   cancel->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,7 +103,16 @@ KeyForwardEdit* AdjustmentDialog::AddReadOnlyBox(int id, const QString& text, QR
   box->setReadOnly(true);
   box->setText(text);
   box->setGeometry(place);
+  TakeDialogKeys(box);
   return box;
+}
+
+void AdjustmentDialog::TakeDialogKeys(KeyForwardEdit* box) {
+  // Enter and Esc in a box are the dialog's OK and Cancel.
+  connect(box, &KeyForwardEdit::KeyPassed, this, [this](int key, int) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) accept();
+    if (key == Qt::Key_Escape) reject();
+  });
 }
 
 ToneField* AdjustmentDialog::AddField(int sliderId, QRect sliderPlace, int editId, QRect editPlace, int minimum,
@@ -118,11 +127,7 @@ ToneField* AdjustmentDialog::AddField(int sliderId, QRect sliderPlace, int editI
   auto* box = new KeyForwardEdit(editId, this);
   box->setObjectName(QString::number(editId));
   box->setGeometry(editPlace);
-  // Enter and Esc in a box are the dialog's OK and Cancel.
-  connect(box, &KeyForwardEdit::KeyPassed, this, [this](int key, int) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) accept();
-    if (key == Qt::Key_Escape) reject();
-  });
+  TakeDialogKeys(box);
   return new ToneField(slider, box, offset, this);
 }
 

@@ -67,6 +67,8 @@ class AdjustmentDialog : public QDialog {
                       int initial, int tick, int offset);
 
  private:
+  void TakeDialogKeys(KeyForwardEdit* box);
+
   int dialogId_;
   DialogPositions& positions_;
 };
