@@ -3,31 +3,13 @@
 // moved shows the preview on the canvas, OK records "色阶", Cancel changes
 // nothing.
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QtTest>
-#include <array>
-#include <cstring>
-#include <functional>
-#include <memory>
 
-#include "EditorStart.h"
-#include "ScriptedPrompt.h"
-#include "TempDirectory.h"
-#include "app/CChildFrame.h"
-#include "app/CLumaroApp.h"
-#include "app/CLumaroDoc.h"
-#include "app/CMainFrame.h"
-#include "document/ImageDocument.h"
+#include "EditorWindow.h"
 #include "history/History.h"
-#include "store/StoreView.h"
 #include "tools/ToolHost.h"
-#include "ui/CLumaroView.h"
 #include "ui/LevelSlider.h"
 #include "ui/LevelsDialog.h"
 
@@ -43,7 +25,7 @@ class AdjustMenuTest : public QObject {
   void levelsPreviewOkAndCancel();
 
  private:
-  CMainFrame& Frame() { return *app_->MainFrame(); }
+  CMainFrame& Frame() { return editor_.Frame(); }
   ImageDocument& Document() { return view_->Document(); }
   QString LastRow() {
     const History& history = Document().GetHistory();
@@ -62,21 +44,8 @@ class AdjustMenuTest : public QObject {
       if (action->text().section(QLatin1Char('\t'), 0, 0) == name) return action;
     qFatal("no item %s", qPrintable(name));
   }
-  // Runs act on the dialog with this id once it shows; triggers the item that
-  // opens it. A dialog that act leaves open is cancelled.
   void WithDialog(const QString& item, int dialogId, const std::function<void(QDialog&)>& act) {
-    auto* timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, dialogId, act] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->objectName() != QString::number(dialogId) || !dialog->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start();
-    Item(item)->trigger();
+    testing::WithDialog(this, Item(item), dialogId, act);
   }
   // A press at from and a drag to to with the left button, in bar pixels.
   static void DragThumb(QWidget* bar, int from, int to) {
@@ -90,40 +59,22 @@ class AdjustMenuTest : public QObject {
   }
   // What the canvas shows at an image point, 0x00BBGGRR.
   uint32_t Shown(int x, int y) { return view_->ScreenColour(view_->Geometry().ImageToClient({x, y}), 1); }
-  std::array<uint8_t, 4> PixelAt(int x, int y) {
-    const LayerPtr layer = Document().Layers().GetCurrentLayer();
-    StoreView row = layer->MapCanvasRow(y);
-    std::array<uint8_t, 4> out{};
-    if (row) std::memcpy(out.data(), row.data() + 4 * (x - layer->x), 4);
-    return out;
-  }
+  std::array<uint8_t, 4> PixelAt(int x, int y) { return testing::CurrentLayerPixel(Document(), x, y); }
 
-  std::unique_ptr<testing::ScopedLocations> locations_;
-  std::unique_ptr<testing::ScriptedPrompt> prompt_;
-  std::unique_ptr<CLumaroApp> app_;
+  testing::EditorWindow editor_;
   CLumaroView* view_ = nullptr;
 };
 
 void AdjustMenuTest::initTestCase() {
-  locations_ = std::make_unique<testing::ScopedLocations>(true);
-  prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  app_ = std::make_unique<CLumaroApp>(testing::EditorStartOptions(*locations_));
-  QVERIFY(app_->InitInstance({}));
-  Frame().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&Frame()));
-  auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
-  QCOMPARE(document->Image().CreateImage(++Frame().GetWorkspace().documentCounter, {120, 90, 2834}), 1);
-  CChildFrame* child = Frame().ShowDocument(std::move(document));
-  child->showMaximized();
-  Frame().MdiArea()->setActiveSubWindow(child);
-  view_ = child->View();
+  QVERIFY(editor_.Start());
+  view_ = editor_.OpenDocument(120, 90);
+  QVERIFY(view_);
   QTRY_VERIFY(Frame().ActiveView() == view_);
 }
 
 void AdjustMenuTest::cleanupTestCase() {
   Document().SetDirty(0);
-  Frame().close();
-  app_.reset();
+  editor_.Close();
 }
 
 void AdjustMenuTest::itemsKeysAndEnableRule() {
