@@ -2,8 +2,6 @@
 // and tone adjustments with their dialogs and live preview, and desaturate
 // and invert at once. Each is enabled for a pixel layer while no tool
 // operation is in progress.
-#include <QApplication>
-
 #include "adjust/ImageProcessor.h"
 #include "app/CMainFrame.h"
 #include "app/commands/CommandIds.h"
@@ -93,11 +91,8 @@ CommandGroup ImageCommands(CMainFrame& frame) {
     return [&frame, document, command] {
       ToolHost& tools = frame.GetWorkspace().toolHost;
       tools.EndSelectionNudge();
-      if (ImageDocument* active = document()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        (tools.processor.*command)(*active);
-        QApplication::restoreOverrideCursor();
-      }
+      // The processor shows the wait cursor while it works.
+      if (ImageDocument* active = document()) (tools.processor.*command)(*active);
       frame.UpdateCommands();
     };
   };
