@@ -3,7 +3,9 @@
 // commit of Levels, Curves, brightness/contrast, saturation and invert,
 // without and with a feathered ellipse selection, beside a memcpy of the
 // layer (its bytes are read once and written once; with a selection the mask
-// is read too); and one preview of a 1920 x 1080 view after a slider move,
+// is read too), beside the same copy through the scratch store's views and
+// beside the operations alone on rows in ordinary memory;
+// and one preview of a 1920 x 1080 view after a slider move,
 // beside a memcpy of the view's bytes.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -24,10 +27,12 @@
 #include "document/ImageDocument.h"
 #include "layers/LayerOperation.h"
 #include "layers/OperationLayerSource.h"
+#include "pixel/RowRanges.h"
 #include "selection/CombineSelection.h"
 #include "selection/SelectionCommands.h"
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
+#include "store/StoreView.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -99,6 +104,60 @@ BENCHMARK(BM_Commit)
     ->ArgNames({"op", "mask"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The operations alone, on rows in ordinary memory (the layer's pixels and
+// the mask copied there once), both cores as in the commit.
+void BM_RowsInMemory(benchmark::State& state) {
+  Document& d = Shared();
+  FileDynamicStore& store = d.workspace.Store();
+  const std::optional<LayerRowSource> layer = LayerRowSource::Of(store, *d.source);
+  const std::optional<LayerRowSource> selection = LayerRowSource::Of(store, *d.mask);
+  const int width = layer->width, height = layer->height;
+  static std::vector<uint8_t> pixels, values, output;
+  if (pixels.empty()) {
+    pixels.resize(size_t(d.LayerBytes()));
+    output.resize(pixels.size());
+    values.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y) {
+      const StoreView row = layer->MapRow(store, y);
+      std::memcpy(pixels.data() + size_t(y) * width * 4, row.data(), size_t(width) * 4);
+      std::vector<int> columns(static_cast<size_t>(width));
+      std::iota(columns.begin(), columns.end(), 0);
+      const StoreView maskRow = selection->MapRow(store, y);
+      selection->ReadValues(maskRow.data(), columns.data(), width, values.data() + size_t(y) * width);
+    }
+  }
+  const MakeOperation& make = kOperations[state.range(0)];
+  const RowPlane<const uint8_t> mask{state.range(1) ? values.data() : nullptr, width};
+  for (auto _ : state) {
+    RunRowOperation(*make(), {width, height}, {pixels.data(), int64_t(width) * 4}, mask,
+                    {output.data(), int64_t(width) * 4}, kRowWorkers);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * d.LayerBytes());
+}
+BENCHMARK(BM_RowsInMemory)
+    ->ArgNames({"op", "mask"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same bytes copied from layer to layer through the scratch store's
+// views: what the store itself costs a commit (mapping, page faults).
+void BM_CopyLayerInStore(benchmark::State& state) {
+  Document& d = Shared();
+  FileDynamicStore& store = d.workspace.Store();
+  const std::optional<LayerRowSource> from = LayerRowSource::Of(store, *d.source);
+  const std::optional<LayerRowSource> to = LayerRowSource::Of(store, *d.target);
+  const uint64_t bytes = from->stride * uint64_t(from->height);
+  for (auto _ : state) {
+    StoreView in(store, from->rowsOffset, bytes);
+    StoreView out(store, to->rowsOffset, bytes);
+    std::memcpy(out.data(), in.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * d.LayerBytes());
+}
+BENCHMARK(BM_CopyLayerInStore)->Unit(benchmark::kMillisecond);
 
 // A slider move of Levels with the selection: the new operation and the
 // current layer's pixels of a 1920 x 1080 view at zoom 1 through it.

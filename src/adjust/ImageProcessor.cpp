@@ -135,12 +135,16 @@ bool ImageProcessor::Finish(int apply, const CommitStep& commit, const QString& 
   return committed;
 }
 
+namespace {
+
 // The commit of a row operation through ApplyToLayer.
-static ImageProcessor::CommitStep RowCommit(std::shared_ptr<const RowOperation> operation) {
+ImageProcessor::CommitStep RowCommit(std::shared_ptr<const RowOperation> operation) {
   return [operation](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
     return ApplyToLayer(*operation, store, source, target, mask);
   };
 }
+
+}  // namespace
 
 bool ImageProcessor::RunAtOnce(ImageDocument& document, std::shared_ptr<const RowOperation> operation,
                                const QString& name) {

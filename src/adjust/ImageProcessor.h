@@ -65,7 +65,8 @@ struct LevelsSettings {
 };
 
 // The colour balance sliders, each -100..100 (cyan-red, magenta-green,
-// yellow-blue), and the luminosity check box.
+// yellow-blue), and the luminosity check box (carried for the dialog; the
+// balance tables do not depend on it).
 struct ColorBalanceSettings {
   int cyanRed = 0;
   int magentaGreen = 0;

@@ -96,7 +96,8 @@ void ShadowsHighlightsRule::Apply(const uint8_t* pixel, const uint8_t* blurred, 
   }
 }
 
-void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius) {
+void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius,
+                        const std::function<void()>& betweenPasses) {
   const int L = std::max(radius, 1);
   const int64_t bytes = int64_t(width) * 3;
   // Down the columns (each byte column alone), the columns shared out in two halves.
@@ -106,6 +107,7 @@ void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height,
       TentBlurColumns(scratch + from, plane + from, int(to - from), height, L, stride);
     }
   });
+  if (betweenPasses) betweenPasses();
   // Along the rows, channel by channel.
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
     for (int y = first; y < last; ++y)
@@ -170,15 +172,15 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
     }
   });
   frame.StepProgress();
-  BlurStretchedPlane(plane.data(), scratch.data(), width, height, stride, ShadowsBlurRadius(range, width, height));
-  frame.StepProgress();
+  BlurStretchedPlane(plane.data(), scratch.data(), width, height, stride, ShadowsBlurRadius(range, width, height),
+                     [&frame] { frame.StepProgress(); });
   frame.StepProgress();
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
     for (int y = first; y < last; ++y) {
       const uint8_t* row = in.data() + from->stride * uint64_t(y);
       const uint8_t* blurred = plane.data() + stride * y;
       uint8_t* result = out.data() + to->stride * uint64_t(y);
-      // The mask row of the same canvas row, and the canvas column of its first value.
+      // The mask row of the same canvas row (none where the mask does not reach it).
       const uint8_t* maskRow = nullptr;
       if (selection) {
         const int64_t canvasY = int64_t(from->y) + height - 1 - y;

@@ -4,6 +4,7 @@
 // blurred with a tent of the dialog's range.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,8 +51,10 @@ struct ShadowsHighlightsRule {
 
 // Blurs a plane of 3-byte pixels (rows stride bytes apart) in place with
 // the tent of radius r: down every column, then along every row. scratch
-// holds as many bytes as the plane. Both cores.
-void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius);
+// holds as many bytes as the plane. Both cores. betweenPasses, when given,
+// runs after the column pass.
+void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius,
+                        const std::function<void()>& betweenPasses = {});
 
 // The commit: target (the working copy, the same size as source) from
 // source, weighted by mask (null: none). Progress in six steps. 1, or 0 when
