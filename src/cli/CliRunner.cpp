@@ -73,6 +73,7 @@ const std::vector<CliStepSpec>& StepTable() {
     AppendSelectionSteps(steps);
     AppendSelectionToolSteps(steps);
     AppendAdjustSteps(steps);
+    AppendCurvesSteps(steps);
     AppendFilterSteps(steps);
     AppendPaintSteps(steps);
     return steps;

@@ -55,6 +55,7 @@ void AppendLayerSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionSteps(std::vector<CliStepSpec>& steps);
 void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps);
 void AppendAdjustSteps(std::vector<CliStepSpec>& steps);
+void AppendCurvesSteps(std::vector<CliStepSpec>& steps);
 void AppendFilterSteps(std::vector<CliStepSpec>& steps);
 void AppendPaintSteps(std::vector<CliStepSpec>& steps);
 

@@ -13,6 +13,7 @@
 #include "store/FileDynamicStore.h"
 #include "tools/ToolHost.h"
 #include "view/CanvasRenderer.h"
+#include "workspace/DialogPositions.h"
 #include "workspace/PaletteRefresh.h"
 
 namespace lumaro {
@@ -71,6 +72,8 @@ class Workspace : public DocumentServices {
   // The document counter: increased by one before each use, so the first document gets 1.
   int documentCounter = 0;
   ToolHost toolHost;
+  // Where each adjustment and filter dialog was last closed.
+  DialogPositions dialogPositions;
 
   // The active document (set by the tool host when a view is activated).
   ImageDocument* activeDocument = nullptr;

@@ -194,7 +194,8 @@ void MainFrameTest::menusCarryTheirCommands() {
   }
   QStringList titles;
   for (QAction* top : Frame().menuBar()->actions()) titles << top->text();
-  QCOMPARE(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("图层(&L)"),
+  QCOMPARE(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("图像(&I)"),
+                                QStringLiteral("图层(&L)"),
                                 QStringLiteral("选择(&S)"), QStringLiteral("视图(&V)"), QStringLiteral("窗口(&W)"),
                                 QStringLiteral("帮助(&H)")}));
   // The scratch-disk command sits under 编辑 → 设置.

@@ -18,9 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "EditorStart.h"
-#include "ScriptedPrompt.h"
-#include "TempDirectory.h"
+#include "EditorWindow.h"
 #include "app/CChildFrame.h"
 #include "app/CLumaroApp.h"
 #include "app/CLumaroDoc.h"
@@ -44,7 +42,7 @@ class SelectMenuTest : public QObject {
   void contextMenuCarriesTheCommands();
 
  private:
-  CMainFrame& Frame() { return *app_->MainFrame(); }
+  CMainFrame& Frame() { return editor_.Frame(); }
   ToolHost& Host() { return Frame().GetWorkspace().toolHost; }
   ImageDocument& Document() { return view_->Document(); }
   QString LastRow() {
@@ -62,59 +60,27 @@ class SelectMenuTest : public QObject {
       if (action->text().section(QLatin1Char('\t'), 0, 0) == name) return action;
     qFatal("no item %s", qPrintable(name));
   }
-  // Runs act on the dialog with this id once it shows; triggers the item that
-  // opens it. A dialog that act leaves open is cancelled.
   void WithDialog(const QString& item, int dialogId, const std::function<void(QDialog&)>& act) {
-    auto* timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, dialogId, act] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || dialog->objectName() != QString::number(dialogId) || !dialog->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start();
-    Item(item)->trigger();
+    testing::WithDialog(this, Item(item), dialogId, act);
   }
   static QLineEdit* Edit(QDialog& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
   static void Ok(QDialog& dialog) { dialog.findChild<QAbstractButton*>(QStringLiteral("ok"))->click(); }
-  // B, G, R, A of the current layer at a canvas point.
-  std::array<uint8_t, 4> PixelAt(int x, int y) {
-    const LayerPtr layer = Document().Layers().GetCurrentLayer();
-    StoreView row = layer->MapCanvasRow(y);
-    std::array<uint8_t, 4> out{};
-    if (row) std::memcpy(out.data(), row.data() + 4 * (x - layer->x), 4);
-    return out;
-  }
+  std::array<uint8_t, 4> PixelAt(int x, int y) { return testing::CurrentLayerPixel(Document(), x, y); }
 
-  std::unique_ptr<testing::ScopedLocations> locations_;
-  std::unique_ptr<testing::ScriptedPrompt> prompt_;
-  std::unique_ptr<CLumaroApp> app_;
+  testing::EditorWindow editor_;
   CLumaroView* view_ = nullptr;
 };
 
 void SelectMenuTest::initTestCase() {
-  locations_ = std::make_unique<testing::ScopedLocations>(true);
-  prompt_ = std::make_unique<testing::ScriptedPrompt>();
-  app_ = std::make_unique<CLumaroApp>(testing::EditorStartOptions(*locations_));
-  QVERIFY(app_->InitInstance({}));
-  Frame().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&Frame()));
-  auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
-  QCOMPARE(document->Image().CreateImage(++Frame().GetWorkspace().documentCounter, {120, 90, 2834}), 1);
-  CChildFrame* child = Frame().ShowDocument(std::move(document));
-  child->showMaximized();
-  Frame().MdiArea()->setActiveSubWindow(child);
-  view_ = child->View();
+  QVERIFY(editor_.Start());
+  view_ = editor_.OpenDocument(120, 90);
+  QVERIFY(view_);
   QTRY_VERIFY(Frame().ActiveView() == view_);
 }
 
 void SelectMenuTest::cleanupTestCase() {
-  prompt_->Plan(kAnswerNo);  // the save prompt of the changed document
-  Frame().close();
-  app_.reset();
+  editor_.Prompt().Plan(kAnswerNo);  // the save prompt of the changed document
+  editor_.Close();
 }
 
 void SelectMenuTest::commandsAndDialogs() {
@@ -180,7 +146,7 @@ void SelectMenuTest::commandsAndDialogs() {
   QCOMPARE(LastRow(), QStringLiteral("羽化"));
 
   // Expand: 0 and a word are refused with the range message and the dialog stays; 3 runs inside OK.
-  prompt_->Reset();
+  editor_.Prompt().Reset();
   bool stayedOpen = false;
   WithDialog(QStringLiteral("扩展"), 148, [&](QDialog& dialog) {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("扩展选区"));
@@ -196,7 +162,7 @@ void SelectMenuTest::commandsAndDialogs() {
     Ok(dialog);
   });
   QVERIFY(stayedOpen);
-  QCOMPARE(prompt_->texts, (QStringList{QStringLiteral("请输入一个在 1 和 50 之间的整数。"),
+  QCOMPARE(editor_.Prompt().texts, (QStringList{QStringLiteral("请输入一个在 1 和 50 之间的整数。"),
                                         QStringLiteral("请输入一个在 1 和 50 之间的整数。"),
                                         QStringLiteral("请输入一个整数。")}));
   QCOMPARE(LastRow(), QStringLiteral("扩展选区"));

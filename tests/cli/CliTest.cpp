@@ -421,6 +421,25 @@ TEST_F(CliTest, PaintStrokes) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, CurvesPlacesPointsAsTheEditorDoes) {
+  // White through a curve whose end is lowered to output 128: the editor's
+  // row 90 reads back as 129. Then the first point raised to the top: all white.
+  CliResult r = Run({"new", "5", "5", "curves", "255,128", "probe", "0", "0", "curves", "0,255", "probe", "0", "0",
+                     "layer-new", "curves", "128,64"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), (QStringList{"129 129 129", "255 255 255"}));
+  EXPECT_TRUE(r.err.contains(QStringLiteral("curves: not available now"))) << r.err.toStdString();
+
+  // An inner point bends the curve through it; the layer changes as one state.
+  r = Run({"new", "5", "5", "curves", "64,32", "255,64", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\"曲线\""))) << r.out.toStdString();
+
+  for (const QStringList& bad : {QStringList{"new", "5", "5", "curves"}, QStringList{"new", "5", "5", "curves", "256,0"},
+                                 QStringList{"new", "5", "5", "curves", "10,-1"}, QStringList{"new", "5", "5", "curves", "5"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+}
+
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
   // their sizes, or are cut off. Each ends with its message before any large

@@ -4,6 +4,7 @@
 
 #include "tools/BrushSizeKeys.h"
 #include "workspace/ChildPlacement.h"
+#include "workspace/DialogPositions.h"
 #include "workspace/FramePlacement.h"
 #include "app/MdiDoubleClick.h"
 
@@ -153,3 +154,32 @@ TEST(MdiDoubleClick, TwoPressesLessThan400MsApart) {
 
 }  // namespace
 }  // namespace lumaro::testing
+
+namespace lumaro {
+namespace {
+
+TEST(DialogPositions, ARememberedCornerIsUsedOnlyWhileTheDialogMeetsTheInnerScreen) {
+  DialogPositions positions;
+  // Nothing remembered yet, and (0, 0) counts as nothing.
+  EXPECT_EQ(positions.Place(138, 300, 200, 1920, 1080), (DialogCorner{960, 640}));
+  positions.Remember(138, {0, 0});
+  EXPECT_EQ(positions.Place(138, 300, 200, 1920, 1080), (DialogCorner{960, 640}));
+  struct Case {
+    DialogCorner remembered;
+    bool kept;
+  };
+  for (const Case c : {Case{{50, 50}, true},       // overlaps the inner area by its lower right part
+                       Case{{-200, 50}, false},    // ends at x = 100: only touches it
+                       Case{{-199, -99}, true},    // one pixel inside on both axes
+                       Case{{1820, 500}, false},   // starts at the inner area's right edge
+                       Case{{1819, 979}, true}}) {
+    positions.Remember(138, c.remembered);
+    const DialogCorner placed = positions.Place(138, 300, 200, 1920, 1080);
+    EXPECT_EQ(placed, (c.kept ? c.remembered : DialogCorner{960, 640})) << c.remembered.x << "," << c.remembered.y;
+  }
+  // Each dialog type has its own corner.
+  EXPECT_EQ(positions.Place(139, 300, 200, 1920, 1080), (DialogCorner{960, 640}));
+}
+
+}  // namespace
+}  // namespace lumaro

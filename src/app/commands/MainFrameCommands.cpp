@@ -15,6 +15,7 @@ ImageDocument* FreeActiveDocument(CMainFrame& frame) {
 void RegisterMainFrameCommands(CommandRegistry& registry, CMainFrame& frame) {
   registry.Register(FileCommands(frame));
   registry.Register(EditCommands(frame));
+  registry.Register(ImageCommands(frame));
   registry.Register(LayerMenuCommands(frame));
   registry.Register(SelectCommands(frame));
   registry.Register(ViewCommands(frame));
