@@ -5,6 +5,7 @@
 
 #include "layers/Layer.h"
 #include "layers/LayerRowSource.h"
+#include "platform/SystemCalls.h"
 
 namespace lumaro {
 
@@ -25,6 +26,8 @@ int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const L
   StoreView in(store, from->rowsOffset, bytes);
   StoreView out(store, to->rowsOffset, bytes);
   if (!in || !out) return 0;
+  // Every byte of the target is written.
+  PrepareForWriting(out.data(), size_t(bytes));
   StoreView values;
   if (selection) {
     values = StoreView(store, selection->rowsOffset, selection->stride * uint64_t(selection->height));

@@ -59,7 +59,9 @@ enum class ViewMapping {
 // and count as its resident memory; after this many bytes of views have been
 // let go, and when the process holds this many more file pages than after the
 // last release, the mapping lets go of its pages. They stay in the page cache
-// (and the file), so a later access only maps them again.
+// (and the file), so a later access only maps them again. Releases that
+// follow each other within seconds double the amount (up to 2 GiB), so that
+// pages worked on again and again stay mapped; a quiet while resets it.
 inline constexpr uint64_t kDefaultReleaseAfterBytes = uint64_t{96} << 20;
 
 // The real file system of this machine.

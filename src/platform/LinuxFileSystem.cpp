@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -97,7 +99,8 @@ class LinuxMappedFile final : public MappedFile {
       return;
     }
     // Views end on every thread; one of them looks at what they left mapped.
-    if (released_.fetch_add(length, std::memory_order_relaxed) + length < releaseAfterBytes_) return;
+    const uint64_t threshold = threshold_.load(std::memory_order_relaxed);
+    if (released_.fetch_add(length, std::memory_order_relaxed) + length < threshold) return;
     released_.store(0, std::memory_order_relaxed);
     // A view spans what its user may read, which is often far more than it
     // reads (the renderer keeps whole layers in view and reads the rows on
@@ -106,10 +109,23 @@ class LinuxMappedFile final : public MappedFile {
     // again and again over the same rows do not fault them in anew each time.
     const uint64_t resident = ResidentFileBytes();
     uint64_t baseline = baseline_.load(std::memory_order_relaxed);
-    if (resident != 0 && resident < baseline + releaseAfterBytes_) {
+    if (resident != 0 && resident < baseline + threshold) {
       if (resident < baseline) baseline_.store(resident, std::memory_order_relaxed);
       return;
     }
+    // Pages let go soon after the last time are pages being worked on again
+    // (a commit reading and writing the same layers, a redrawn view): the
+    // next release waits for twice as many, so that a working set larger
+    // than the threshold stays mapped. After a quiet while the threshold
+    // comes back down.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t since = now - lastRelease_.exchange(now, std::memory_order_relaxed);
+    if (since < kReleasedAgainMs)
+      threshold_.store(std::min(threshold * 2, kLargestThreshold), std::memory_order_relaxed);
+    else if (since > kQuietMs)
+      threshold_.store(releaseAfterBytes_, std::memory_order_relaxed);
     const uint64_t size = std::min(Size(), kPersistentSpan);
     if (size > 0) ::madvise(base_, size, MADV_DONTNEED);
     baseline_.store(ResidentFileBytes(), std::memory_order_relaxed);
@@ -146,6 +162,11 @@ class LinuxMappedFile final : public MappedFile {
   const uint64_t releaseAfterBytes_;
   std::atomic<uint64_t> released_{0};
   std::atomic<uint64_t> baseline_{0};
+  std::atomic<uint64_t> threshold_{releaseAfterBytes_};
+  std::atomic<int64_t> lastRelease_{std::numeric_limits<int64_t>::min() / 2};
+  static constexpr int64_t kReleasedAgainMs = 2000;
+  static constexpr int64_t kQuietMs = 30000;
+  static constexpr uint64_t kLargestThreshold = uint64_t{2} << 30;
 };
 
 QString Unescape(const QByteArray& field) {

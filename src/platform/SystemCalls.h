@@ -17,6 +17,11 @@ void StartWriteBack(int fd, uint64_t from, uint64_t to);
 // small page.
 void AdviseHugePages(void* data, size_t size);
 
+// Asks that the pages of [data, data + size) of a shared file mapping be made
+// present and writable in one go, before a loop writes all of them (one call
+// instead of a fault per page). Nothing when the system cannot.
+void PrepareForWriting(void* data, size_t size);
+
 // The processors this process may run on (its CPU set), or the machine's
 // count when the set cannot be read.
 int UsableProcessorCount();

@@ -7,6 +7,7 @@
 #include "layers/LayerRowSource.h"
 #include "pixel/SelectionWeight.h"
 #include "platform/LargeBuffer.h"
+#include "platform/SystemCalls.h"
 #include "store/StoreView.h"
 
 namespace lumaro {
@@ -33,6 +34,8 @@ int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& targ
   StoreView in = from->MapRows(store);
   StoreView out = to->MapRows(store);
   if (!in || !out) return 0;
+  // Every byte of the target is written.
+  PrepareForWriting(out.data(), size_t(out.size()));
 
   // The old pixels over the target's rectangle: the source's own rows when
   // the rectangles agree, else a copy with nothing around the source.
