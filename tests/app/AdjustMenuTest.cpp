@@ -9,9 +9,14 @@
 
 #include "EditorWindow.h"
 #include "history/History.h"
+#include "store/StoreView.h"
 #include "tools/ToolHost.h"
 #include "ui/LevelSlider.h"
+#include "ui/FilterDialogs.h"
 #include "ui/LevelsDialog.h"
+
+#include <QLineEdit>
+#include <QSlider>
 
 using namespace lumaro;
 
@@ -23,6 +28,7 @@ class AdjustMenuTest : public QObject {
   void cleanupTestCase();
   void itemsKeysAndEnableRule();
   void levelsPreviewOkAndCancel();
+  void filterMenuBlurPreviewAndOk();
 
  private:
   CMainFrame& Frame() { return editor_.Frame(); }
@@ -149,6 +155,52 @@ void AdjustMenuTest::levelsPreviewOkAndCancel() {
   WithDialog(QStringLiteral("色阶..."), LevelsDialog::kDialogId,
              [](QDialog& dialog) { dialog.findChild<QAbstractButton*>(QStringLiteral("ok"))->click(); });
   QCOMPARE(Document().GetHistory().GetStateCount(), rows + 1);
+}
+
+void AdjustMenuTest::filterMenuBlurPreviewAndOk() {
+  // A black square on the layer; the blur dialog's slider at 13 (a box blur
+  // of radius 3) shows soft edges on the canvas, and OK stores what was shown.
+  QVERIFY(Document().ChangeLayers([](LayerManager& layers) {
+    const LayerPtr layer = layers.GetCurrentLayer();
+    for (int y = 20; y < 30; ++y) {
+      StoreView row = layer->MapCanvasRow(y);
+      if (!row) return false;
+      for (int x = 20; x < 30; ++x) row.data()[4 * (x - layer->x)] = row.data()[4 * (x - layer->x) + 1] =
+          row.data()[4 * (x - layer->x) + 2] = 0;
+    }
+    return true;
+  }, false));
+  QTRY_COMPARE(Shown(20, 20), 0u);
+  QMenu* filters = nullptr;
+  for (QAction* top : Frame().menuBar()->actions())
+    if (top->text() == QStringLiteral("滤镜(&T)")) filters = top->menu();
+  QVERIFY(filters);
+  QAction* blur = nullptr;
+  for (QAction* action : filters->actions())
+    if (action->text() == QStringLiteral("模糊...")) blur = action;
+  QVERIFY(blur);
+  Frame().UpdateCommands();
+  QVERIFY(blur->isEnabled());
+  const int rows = Document().GetHistory().GetStateCount();
+  uint32_t shown = 0;
+  testing::WithDialog(this, blur, BlurDialog::kDialogId, [&](QDialog& dialog) {
+    auto* slider = dialog.findChild<QSlider*>(QStringLiteral("1037"));
+    QVERIFY(slider);
+    // Tenths up to position 10, then the radius.
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("1036"))->text(), QStringLiteral("0.1"));
+    QCOMPARE(BlurDialog::PositionText(10), QStringLiteral("1.0"));
+    slider->setValue(13);
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("1036"))->text(), QStringLiteral("3"));
+    // The preview comes once 100 ms have passed since the move.
+    QTRY_VERIFY(Shown(20, 20) != 0u && Shown(20, 20) != 0x7F7F7Fu);
+    shown = Shown(20, 20);
+    dialog.findChild<QAbstractButton*>(QStringLiteral("ok"))->click();
+  });
+  QCOMPARE(LastRow(), QStringLiteral("模糊"));
+  QCOMPARE(Document().GetHistory().GetStateCount(), rows + 1);
+  const auto stored = PixelAt(20, 20);
+  QCOMPARE(shown, uint32_t(stored[2]) | uint32_t(stored[1]) << 8 | uint32_t(stored[0]) << 16);
+  QTRY_COMPARE(Shown(20, 20), shown);
 }
 
 QTEST_MAIN(AdjustMenuTest)

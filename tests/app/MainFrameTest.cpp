@@ -196,7 +196,7 @@ void MainFrameTest::menusCarryTheirCommands() {
   for (QAction* top : Frame().menuBar()->actions()) titles << top->text();
   QCOMPARE(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("图像(&I)"),
                                 QStringLiteral("图层(&L)"),
-                                QStringLiteral("选择(&S)"), QStringLiteral("视图(&V)"), QStringLiteral("窗口(&W)"),
+                                QStringLiteral("选择(&S)"), QStringLiteral("滤镜(&T)"), QStringLiteral("视图(&V)"), QStringLiteral("窗口(&W)"),
                                 QStringLiteral("帮助(&H)")}));
   // The scratch-disk command sits under 编辑 → 设置.
   QMenu* settings = Submenu(Frame().menuBar()->actions()[1]->menu()->actions(), QStringLiteral("设置"));

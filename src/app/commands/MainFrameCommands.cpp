@@ -18,6 +18,7 @@ void RegisterMainFrameCommands(CommandRegistry& registry, CMainFrame& frame) {
   registry.Register(ImageCommands(frame));
   registry.Register(LayerMenuCommands(frame));
   registry.Register(SelectCommands(frame));
+  registry.Register(FilterCommands(frame));
   registry.Register(ViewCommands(frame));
   registry.Register(WindowCommands(frame));
   registry.Register(HelpCommands(frame));

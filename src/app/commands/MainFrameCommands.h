@@ -12,6 +12,7 @@ class ImageDocument;
 CommandGroup FileCommands(CMainFrame& frame);
 CommandGroup EditCommands(CMainFrame& frame);
 CommandGroup ImageCommands(CMainFrame& frame);
+CommandGroup FilterCommands(CMainFrame& frame);
 CommandGroup LayerMenuCommands(CMainFrame& frame);
 CommandGroup SelectCommands(CMainFrame& frame);
 CommandGroup ViewCommands(CMainFrame& frame);
