@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "layers/Layer.h"
+#include "adjust/SampledArea.h"
 #include "adjust/ToneTables.h"
+#include "layers/Layer.h"
 #include "pixel/RowRanges.h"
 #include "pixel/TentBlur.h"
 #include "platform/FrameServices.h"
@@ -204,29 +205,6 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
 }
 
 namespace {
-
-// The canvas positions of [first, last) that the display samples at zoom:
-// every one from zoom 1, else truncate(i / zoom) for the display positions i.
-std::vector<int> SamplePositions(int first, int last, double zoom) {
-  std::vector<int> positions;
-  if (last <= first) return positions;
-  if (zoom >= 1.0) {
-    for (int p = first; p < last; ++p) positions.push_back(p);
-    return positions;
-  }
-  for (int64_t i = int64_t(std::ceil(first * zoom));; ++i) {
-    const int p = int(double(i) / zoom);
-    if (p >= last) break;
-    if (p >= first && (positions.empty() || p > positions.back())) positions.push_back(p);
-  }
-  return positions;
-}
-
-// The sample at or before position (the first one before all).
-size_t SampleAt(const std::vector<int>& positions, int position) {
-  const auto it = std::upper_bound(positions.begin(), positions.end(), position);
-  return it == positions.begin() ? 0 : size_t(it - positions.begin() - 1);
-}
 
 constexpr int kMaxRange = 256;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adjust/filters/SampledArea.h"
+#include "adjust/SampledArea.h"
 #include "store/StoreView.h"
 
 namespace lumaro {

@@ -1,4 +1,4 @@
-#include "adjust/filters/SampledArea.h"
+#include "adjust/SampledArea.h"
 
 #include <algorithm>
 #include <cmath>
