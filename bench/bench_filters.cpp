@@ -3,7 +3,8 @@
 // memcpy of the bytes they read and write (2 x 80 MB): the box blur at
 // several radii (its cost should not depend on the radius), the quick
 // sharpen, the speck filter, the light blur, mosaic at two cell sizes, the
-// tent blur at two radii, and the two-blur noise reduction.
+// tent blur at two radii, sharpen at radius 1 and 100, and the two-blur noise
+// reduction (medium and coarse; grey costs as medium).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -79,10 +80,19 @@ void BM_TentBlur(benchmark::State& state) {
     benchmark::DoNotOptimize(TentBlurPixels(p.rect, p.source, int(state.range(0))));
   });
 }
-void BM_TwoBlurMedium(benchmark::State& state) {
-  Measure(state, [](const FilterPlanes& p) {
-    const LargeBuffer small = TentBlurPixels(p.rect, p.source, 3);
-    const LargeBuffer large = TentBlurPixels(p.rect, p.source, 7);
+// Sharpen with its dialog at radius state.range(0): the tent blur of radius + 1
+// and the colours moved away from it.
+void BM_Sharpen(benchmark::State& state) {
+  Measure(state, [&](const FilterPlanes& p) {
+    const LargeBuffer blurred = TentBlurPixels(p.rect, p.source, int(state.range(0)) + 1);
+    SharpenFromBlur(p, {}, blurred.data(), 50);
+  });
+}
+// The two-blur noise reduction with radii state.range(0) and state.range(1).
+void BM_TwoBlur(benchmark::State& state) {
+  Measure(state, [&](const FilterPlanes& p) {
+    const LargeBuffer small = TentBlurPixels(p.rect, p.source, int(state.range(0)));
+    const LargeBuffer large = TentBlurPixels(p.rect, p.source, int(state.range(1)));
     TwoBlurPixels(p, small.data(), large.data(), 10, 3);
   });
 }
@@ -94,7 +104,8 @@ BENCHMARK(BM_SpeckFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussianBlur)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mosaic)->Arg(2)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TentBlur)->Arg(2)->Arg(101)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoBlurMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sharpen)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoBlur)->Args({3, 7})->Args({5, 11})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
