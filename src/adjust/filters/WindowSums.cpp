@@ -13,16 +13,20 @@ namespace {
 constexpr int kPlanes = 5;
 
 void AddRow(const uint8_t* row, int width, int sign, std::array<std::vector<int32_t>, kPlanes>& columns) {
+  int32_t* opaque = columns[0].data();
+  int32_t* blue = columns[1].data();
+  int32_t* green = columns[2].data();
+  int32_t* red = columns[3].data();
+  int32_t* coverage = columns[4].data();
   for (int x = 0; x < width; ++x) {
     const uint8_t* p = row + 4 * int64_t(x);
-    const int32_t covered = p[3] > 0 ? 1 : 0;
-    columns[0][size_t(x)] += sign * covered;
-    if (covered) {
-      columns[1][size_t(x)] += sign * p[0];
-      columns[2][size_t(x)] += sign * p[1];
-      columns[3][size_t(x)] += sign * p[2];
-    }
-    columns[4][size_t(x)] += sign * p[3];
+    // Without branches: a pixel without coverage adds 0 to the colour sums.
+    const int32_t counted = sign * int32_t(p[3] > 0);
+    opaque[x] += counted;
+    blue[x] += counted * p[0];
+    green[x] += counted * p[1];
+    red[x] += counted * p[2];
+    coverage[x] += sign * p[3];
   }
 }
 
@@ -49,24 +53,24 @@ void ForEachWindowRow(const RowRect& rect, const RowPlane<const uint8_t>& source
         if (y + radius < height) AddRow(source.Row(y + radius), width, 1, columns);
       }
       const int rows = std::min(y + radius, height - 1) - std::max(y - radius, 0) + 1;
-      // Slide the window along the row.
-      std::array<int64_t, kPlanes> window{};
-      const int right = std::min(radius, width - 1);
-      for (int x = 0; x <= right; ++x)
-        for (int p = 0; p < kPlanes; ++p) window[size_t(p)] += columns[size_t(p)][size_t(x)];
-      for (int x = 0; x < width; ++x) {
-        if (x > 0) {
-          const int leaving = x - radius - 1;
-          const int entering = x + radius;
-          for (int p = 0; p < kPlanes; ++p) {
-            if (leaving >= 0) window[size_t(p)] -= columns[size_t(p)][size_t(leaving)];
-            if (entering < width) window[size_t(p)] += columns[size_t(p)][size_t(entering)];
-          }
-        }
-        const int span = std::min(x + radius, width - 1) - std::max(x - radius, 0) + 1;
-        sums[0][size_t(x)] = rows * span;
-        for (int p = 0; p < kPlanes; ++p) sums[size_t(p) + 1][size_t(x)] = int32_t(window[size_t(p)]);
+      // Slide the window along the row, plane by plane: a column enters on
+      // the right (while there is one) and leaves on the left (once the
+      // window has passed it).
+      for (int p = 0; p < kPlanes; ++p) {
+        const int32_t* column = columns[size_t(p)].data();
+        int32_t* out = sums[size_t(p) + 1].data();
+        int32_t window = 0;
+        for (int x = 0; x <= std::min(radius, width - 1); ++x) window += column[x];
+        out[0] = window;
+        const int middleEnd = std::max(1, width - radius);  // x + radius < width below this
+        int x = 1;
+        for (; x < std::min(radius + 1, middleEnd); ++x) out[x] = window += column[x + radius];
+        for (; x < middleEnd; ++x) out[x] = window += column[x + radius] - column[x - radius - 1];
+        for (; x < std::min(radius + 1, width); ++x) out[x] = window;
+        for (; x < width; ++x) out[x] = window -= column[x - radius - 1];
       }
+      for (int x = 0; x < width; ++x)
+        sums[0][size_t(x)] = rows * (std::min(x + radius, width - 1) - std::max(x - radius, 0) + 1);
       rule(y, WindowRow{sums[0].data(), sums[1].data(), sums[2].data(), sums[3].data(), sums[4].data(),
                         sums[5].data()});
     }
