@@ -114,6 +114,11 @@ void LayerRowSource::ReadValues(const uint8_t* row, const int* columns, int coun
   if (row && bitCount == 8) Inside(columns, count, first, last);
   if (first > 0) std::memset(out, 0, size_t(first));
   if (last < count) std::memset(out + last, 0, size_t(count - last));
+  if (first < last && columns[last - 1] - columns[first] == last - 1 - first) {
+    // Side by side columns (a zoom of 1): one copy.
+    std::memcpy(out + first, row + (int64_t(columns[first]) - x), size_t(last - first));
+    return;
+  }
   for (int i = first; i < last; ++i) out[i] = row[int64_t(columns[i]) - x];
 }
 

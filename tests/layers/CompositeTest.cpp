@@ -539,6 +539,13 @@ TEST(LayerRowSourceRead, SideBySideAndRepeatedColumnsReadTheSamePixels) {
       const auto want = expected(columns[i]);
       EXPECT_TRUE(std::equal(want.begin(), want.end(), out.begin() + 4 * i)) << "column " << columns[i];
     }
+    // The same columns of an 8-bit row (a mask): its bytes, 0 outside.
+    LayerRowSource mask = source;
+    mask.bitCount = 8;
+    std::vector<uint8_t> values(columns.size(), 0xEE);
+    mask.ReadValues(row.data(), columns.data(), int(columns.size()), values.data());
+    for (size_t i = 0; i < columns.size(); ++i)
+      EXPECT_EQ(values[i], columns[i] < 3 || columns[i] >= 14 ? 0 : row[size_t(columns[i] - 3)]) << columns[i];
   }
 }
 
