@@ -258,6 +258,13 @@ bool ImageProcessor::BeginShadowsHighlights(ImageDocument& document) {
   if (!Begin(document, kPreviewShadowsHighlights)) return false;
   TakeHistograms();
   stretch_ = StretchTable(histSum_);
+  return true;
+}
+
+// The sample of the visible area is taken at the first preview: a commit
+// without one (the command line) never samples the layer.
+void ImageProcessor::MakeShadowsPreview() {
+  ImageDocument& document = *document_;
   FileDynamicStore& store = document.Layers().Store();
   const std::optional<LayerRowSource> layer = LayerRowSource::Of(store, *sourceLayer_);
   std::optional<LayerRowSource> mask;
@@ -267,13 +274,13 @@ bool ImageProcessor::BeginShadowsHighlights(ImageDocument& document) {
     const CanvasRect area = visible.IsEmpty() ? CanvasRect{0, 0, document.Width(), document.Height()} : visible;
     shadowsPreview_ =
         std::make_shared<ShadowsHighlightsPreview>(store, *layer, mask, area, document.display.zoom, stretch_);
-    shadowsPreview_->SetRange(ShadowsHighlightsSettings{}.range);
   }
-  return true;
 }
 
 void ImageProcessor::PreviewShadowsHighlights(const ShadowsHighlightsSettings& settings) {
-  if (!Active() || !shadowsPreview_) return;
+  if (!Active()) return;
+  if (!shadowsPreview_) MakeShadowsPreview();
+  if (!shadowsPreview_) return;
   {
     // The renderer may be reading the installed preview.
     GatePause pause(document_->Gate());

@@ -212,6 +212,7 @@ class ImageProcessor {
   bool RunAtOnce(ImageDocument& document, std::shared_ptr<const RowOperation> operation, const QString& name);
   CanvasRect PreviewArea() const;
   void TakeHistograms();
+  void MakeShadowsPreview();
 
   std::atomic<int>* animatedOutline_ = nullptr;
   ImageDocument* document_ = nullptr;
