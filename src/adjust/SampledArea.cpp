@@ -26,4 +26,14 @@ size_t SampleAt(const std::vector<int>& positions, int position) {
   return it == positions.begin() ? 0 : size_t(it - positions.begin() - 1);
 }
 
+SampleGrid::SampleGrid(const CanvasRect& area, const CanvasRect& layer, double zoom, int margin) {
+  if (zoom < 1.0) margin = 0;
+  const int64_t left = std::max<int64_t>(int64_t(area.left) - margin, layer.left);
+  const int64_t right = std::min<int64_t>(int64_t(area.right) + margin, layer.right);
+  const int64_t top = std::max<int64_t>(int64_t(area.top) - margin, layer.top);
+  const int64_t bottom = std::min<int64_t>(int64_t(area.bottom) + margin, layer.bottom);
+  columns = SamplePositions(int(left), int(std::max(left, right)), zoom);
+  rows = SamplePositions(int(top), int(std::max(top, bottom)), zoom);
+}
+
 }  // namespace lumaro

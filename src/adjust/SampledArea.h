@@ -5,11 +5,36 @@
 #include <cstddef>
 #include <vector>
 
+#include "pixel/CanvasRect.h"
+
 namespace lumaro {
 
 // The positions in [first, last) that a zoom samples, increasing.
 std::vector<int> SamplePositions(int first, int last, double zoom);
 // The index of the last sample at or before position (0 when none is).
 size_t SampleAt(const std::vector<int>& positions, int position);
+
+// The canvas rows and columns a preview samples of a layer: the area, with a
+// margin at zoom 1 or more, within the layer's rectangle, at the display zoom.
+struct SampleGrid {
+  SampleGrid() = default;
+  SampleGrid(const CanvasRect& area, const CanvasRect& layer, double zoom, int margin);
+
+  bool Empty() const { return rows.empty() || columns.empty(); }
+  bool HasRow(int canvasY) const { return !rows.empty() && canvasY >= rows.front() && canvasY <= rows.back(); }
+  // For the output entries [first, last) of shown (canvas columns, never
+  // decreasing) calls show(k, c) with c the sample column that entry k shows.
+  template <typename Show>
+  void ForEachShown(const int* shown, int first, int last, Show show) const {
+    size_t c = SampleAt(columns, shown[first]);
+    for (int k = first; k < last; ++k) {
+      while (c + 1 < columns.size() && columns[c + 1] <= shown[k]) ++c;
+      show(k, c);
+    }
+  }
+
+  std::vector<int> rows;     // increasing
+  std::vector<int> columns;  // increasing
+};
 
 }  // namespace lumaro

@@ -213,31 +213,28 @@ constexpr int kMaxRange = 256;
 ShadowsHighlightsPreview::ShadowsHighlightsPreview(FileDynamicStore& store, const LayerRowSource& layer,
                                                    std::optional<LayerRowSource> mask, const CanvasRect& area,
                                                    double zoom, const ToneTable& stretch)
-    : store_(store), layer_(layer), mask_(std::move(mask)), zoom_(zoom > 0 ? zoom : 1.0) {
+    : store_(store),
+      layer_(layer),
+      mask_(std::move(mask)),
+      zoom_(zoom > 0 ? zoom : 1.0),
+      grid_(area, layer_.Rect(), zoom_, kMaxRange) {
   rule_.stretch = stretch;
-  const int margin = zoom_ >= 1.0 ? kMaxRange : 0;
-  const int64_t left = std::max<int64_t>(int64_t(area.left) - margin, layer_.Left());
-  const int64_t right = std::min<int64_t>(int64_t(area.right) + margin, layer_.Right());
-  const int64_t top = std::max<int64_t>(int64_t(area.top) - margin, layer_.y);
-  const int64_t bottom = std::min<int64_t>(int64_t(area.bottom) + margin, int64_t(layer_.y) + layer_.height);
-  columns_ = SamplePositions(int(left), int(std::max(left, right)), zoom_);
-  rows_ = SamplePositions(int(top), int(std::max(top, bottom)), zoom_);
-  const size_t count = columns_.size() * rows_.size();
+  const size_t count = grid_.columns.size() * grid_.rows.size();
   pixels_.resize(count * 4);
   stretched_.resize(count * 3);
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    uint8_t* pixels = pixels_.data() + r * columns_.size() * 4;
-    const StoreView row = layer_.MapRow(store_, rows_[r]);
-    layer_.ReadPixels(row.data(), columns_.data(), int(columns_.size()), pixels);
-    for (size_t c = 0; c < columns_.size(); ++c)
-      rule_.Stretch(pixels + 4 * c, stretched_.data() + (r * columns_.size() + c) * 3);
+  for (size_t r = 0; r < grid_.rows.size(); ++r) {
+    uint8_t* pixels = pixels_.data() + r * grid_.columns.size() * 4;
+    const StoreView row = layer_.MapRow(store_, grid_.rows[r]);
+    layer_.ReadPixels(row.data(), grid_.columns.data(), int(grid_.columns.size()), pixels);
+    for (size_t c = 0; c < grid_.columns.size(); ++c)
+      rule_.Stretch(pixels + 4 * c, stretched_.data() + (r * grid_.columns.size() + c) * 3);
   }
 }
 
 void ShadowsHighlightsPreview::SetRange(int range) {
   if (range == range_ && !blurred_.empty()) return;
   range_ = range;
-  const int width = int(columns_.size()), height = int(rows_.size());
+  const int width = int(grid_.columns.size()), height = int(grid_.rows.size());
   if (width == 0 || height == 0) return;
   int radius = ShadowsBlurRadius(range, layer_.width, layer_.height);
   if (zoom_ < 1.0) radius = std::max(1, int(radius * zoom_));
@@ -253,7 +250,7 @@ void ShadowsHighlightsPreview::ReadRow(int canvasY, const int* columns, int coun
   int first = 0, last = 0;
   layer_.Inside(columns, count, first, last);
   if (last <= first) return;
-  if (rows_.empty() || columns_.empty() || blurred_.empty()) {
+  if (grid_.Empty() || blurred_.empty()) {
     const StoreView row = layer_.MapRow(store_, canvasY);
     layer_.ReadPixels(row.data(), columns + first, last - first, out + 4 * first);
     return;
@@ -263,14 +260,12 @@ void ShadowsHighlightsPreview::ReadRow(int canvasY, const int* columns, int coun
     const StoreView maskRow = mask_->MapRow(store_, canvasY);
     mask_->ReadValues(maskRow.data(), columns + first, last - first, values_.data() + first);
   }
-  const size_t r = SampleAt(rows_, canvasY);
-  const uint8_t* pixels = pixels_.data() + r * columns_.size() * 4;
-  const uint8_t* blurred = blurred_.data() + r * columns_.size() * 3;
-  size_t c = SampleAt(columns_, columns[first]);
-  for (int k = first; k < last; ++k) {
-    while (c + 1 < columns_.size() && columns_[c + 1] <= columns[k]) ++c;
+  const size_t r = SampleAt(grid_.rows, canvasY);
+  const uint8_t* pixels = pixels_.data() + r * grid_.columns.size() * 4;
+  const uint8_t* blurred = blurred_.data() + r * grid_.columns.size() * 3;
+  grid_.ForEachShown(columns, first, last, [&](int k, size_t c) {
     rule_.Apply(pixels + 4 * c, blurred + 3 * c, bool(mask_), mask_ ? values_[size_t(k)] : 100, out + 4 * k);
-  }
+  });
 }
 
 }  // namespace lumaro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adjust/ImageProcessor.h"
+#include "adjust/SampledArea.h"
 #include "layers/CurrentLayerSource.h"
 #include "layers/LayerRowSource.h"
 
@@ -83,8 +84,7 @@ class ShadowsHighlightsPreview : public CurrentLayerSource {
   double zoom_ = 1.0;
   ShadowsHighlightsRule rule_;
   int range_ = 0;
-  std::vector<int> rows_;     // canvas rows sampled, increasing
-  std::vector<int> columns_;  // canvas columns sampled, increasing
+  SampleGrid grid_;
   std::vector<uint8_t> pixels_;     // B, G, R, A per sample
   std::vector<uint8_t> stretched_;  // B, G, R per sample
   std::vector<uint8_t> blurred_;    // B, G, R per sample

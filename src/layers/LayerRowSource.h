@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "pixel/CanvasRect.h"
+
 #include "store/FileDynamicStore.h"
 #include "store/StoreView.h"
 
@@ -35,6 +37,8 @@ struct LayerRowSource {
   static bool Composited(const Layer* layer);
 
   int64_t Left() const { return x; }
+  // The layer's rectangle on the canvas.
+  CanvasRect Rect() const { return CanvasRect{x, y, int(Right()), int(int64_t(y) + height)}; }
   int64_t Right() const { return int64_t(x) + width; }
   // The stored row (counted from the bottom) that holds canvas row canvasY;
   // -1 when the layer does not reach that row.

@@ -13,6 +13,18 @@
 
 namespace lumaro::testing {
 
+// A view of a width x height picture at 100 % from the client area's
+// top-left pixel: client and document pixels coincide.
+inline CanvasViewGeometry FullSizeView(int width, int height) {
+  CanvasViewGeometry view;
+  view.zoom = 1.0f;
+  view.clientWidth = width;
+  view.clientHeight = height;
+  view.imageRect = {0, 0, width, height};
+  view.visibleRect = {0, 0, width, height};
+  return view;
+}
+
 class ToolHostFixture : public ::testing::Test {
  protected:
   // A white document of width x height shown as the geometry says, at 100 %.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "adjust/SampledArea.h"
 #include "adjust/filters/FilterCommit.h"
 #include "layers/CurrentLayerSource.h"
 #include "layers/LayerRowSource.h"
@@ -26,7 +27,7 @@ class FilterPreview : public CurrentLayerSource {
   void Update(const FilterKernel& kernel, const SelectionRule& rule);
   double Zoom() const { return zoom_; }
   // The size of the sample.
-  RowRect Rect() const { return {int(columns_.size()), int(rows_.size())}; }
+  RowRect Rect() const { return {int(grid_.columns.size()), int(grid_.rows.size())}; }
 
   void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
 
@@ -37,8 +38,7 @@ class FilterPreview : public CurrentLayerSource {
   LayerRowSource layer_;
   std::optional<LayerRowSource> mask_;
   double zoom_ = 1.0;
-  std::vector<int> rows_;     // canvas rows sampled, increasing
-  std::vector<int> columns_;  // canvas columns sampled, increasing
+  SampleGrid grid_;
   std::vector<uint8_t> pixels_;  // the sample, B, G, R, A, top row first
   std::vector<uint8_t> values_;  // its selection values
   std::vector<uint8_t> result_;  // the filtered sample

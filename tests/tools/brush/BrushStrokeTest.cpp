@@ -28,21 +28,9 @@ constexpr int kHeight = 48;
 using Pixel = std::array<uint8_t, 4>;
 constexpr Pixel kWhite{255, 255, 255, 100};
 
-// The picture at 100 % from the client area's top-left pixel: client and
-// document pixels coincide.
-CanvasViewGeometry Shown() {
-  CanvasViewGeometry view;
-  view.zoom = 1.0f;
-  view.clientWidth = kWidth;
-  view.clientHeight = kHeight;
-  view.imageRect = {0, 0, kWidth, kHeight};
-  view.visibleRect = {0, 0, kWidth, kHeight};
-  return view;
-}
-
 class BrushStrokeTest : public ToolHostFixture {
  protected:
-  BrushStrokeTest() : ToolHostFixture(kWidth, kHeight, Shown()) {}
+  BrushStrokeTest() : ToolHostFixture(kWidth, kHeight, FullSizeView(kWidth, kHeight)) {}
 
   void Use(int tool, int diameter, int hardness, int opacity) {
     host.Options().brushDiameter = diameter;

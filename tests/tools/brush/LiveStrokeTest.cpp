@@ -27,16 +27,6 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 
-CanvasViewGeometry Shown() {
-  CanvasViewGeometry view;
-  view.zoom = 1.0f;
-  view.clientWidth = kWidth;
-  view.clientHeight = kHeight;
-  view.imageRect = {0, 0, kWidth, kHeight};
-  view.visibleRect = {0, 0, kWidth, kHeight};
-  return view;
-}
-
 // A view whose posted tasks wait for the test thread, as they wait for the
 // user-interface thread's event loop in the editor.
 class QueueView : public FakeView {
@@ -63,7 +53,7 @@ class QueueView : public FakeView {
 
 class LiveStrokeTest : public ToolHostFixture {
  protected:
-  LiveStrokeTest() : ToolHostFixture(kWidth, kHeight, Shown()), live(Shown()) {
+  LiveStrokeTest() : ToolHostFixture(kWidth, kHeight, FullSizeView(kWidth, kHeight)), live(FullSizeView(kWidth, kHeight)) {
     live.geometry.document = &document;
     live.zoom = 1.0f;
     workspace.BuildTileCache(1024, 768);
