@@ -69,7 +69,7 @@ struct Document {
     const CanvasRect first = DabRect(kFrom.x, kFrom.y, mask.size);
     const CanvasRect last = DabRect(kTo.x, kTo.y, mask.size);
     return {CanvasRect{first.left, first.top, last.right, last.bottom}, mask.size, touched, true,
-            StrokeName(DabKind::Brush)};
+            StrokeName(DabKind::Brush), {}};
   }
   void Undo() {
     lumaro::History& history = document->GetHistory();

@@ -158,6 +158,22 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     step.verb = arguments[i++];
     const CliStepSpec* spec = FindStep(step.verb);
     if (!spec) return usage(QStringLiteral("unknown step %1").arg(step.verb));
+    // Options may come before the step's arguments as well as after them.
+    const auto takeOptions = [&]() -> QString {
+      while (i < arguments.size() && arguments[i].startsWith(QLatin1String("--"))) {
+        const QString option = arguments[i++];
+        if (spec->flags.contains(option)) {
+          step.options[option] = QString();
+        } else if (spec->valueOptions.contains(option)) {
+          if (i >= arguments.size()) return QStringLiteral("%1 needs a value").arg(option);
+          step.options[option] = arguments[i++];
+        } else {
+          return QStringLiteral("unknown %1 option %2").arg(step.verb, option);
+        }
+      }
+      return {};
+    };
+    if (const QString problem = takeOptions(); !problem.isEmpty()) return usage(problem);
     for (int k = 0; k < spec->minArgs; ++k) {
       if (i >= arguments.size()) {
         const QString needs = spec->synopsis.section(QLatin1String(" ["), 0, 0);
@@ -167,17 +183,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     while (step.args.size() < spec->maxArgs && i < arguments.size() && (IntArg(arguments[i]) || ParsePoint(arguments[i])))
       step.args << arguments[i++];
-    while (i < arguments.size() && arguments[i].startsWith(QLatin1String("--"))) {
-      const QString option = arguments[i++];
-      if (spec->flags.contains(option)) {
-        step.options[option] = QString();
-      } else if (spec->valueOptions.contains(option)) {
-        if (i >= arguments.size()) return usage(QStringLiteral("%1 needs a value").arg(option));
-        step.options[option] = arguments[i++];
-      } else {
-        return usage(QStringLiteral("unknown %1 option %2").arg(step.verb, option));
-      }
-    }
+    if (const QString problem = takeOptions(); !problem.isEmpty()) return usage(problem);
     if (spec->check) {
       const QString problem = spec->check(step);
       if (!problem.isEmpty()) return usage(problem);

@@ -49,7 +49,7 @@ void LassoTool::Finish() {
   const CanvasRect target{bounds_.left, bounds_.top, bounds_.right - 1, bounds_.bottom - 1};
   if (target.IsEmpty()) return;
   Combine(target, [&points](const CanvasRect& clip, const SpanSink& span) { ForEachPolygonSpan(points, clip, span); },
-          QStringLiteral("自由选区"));
+          name_);
 }
 
 void LassoTool::Abandon() {

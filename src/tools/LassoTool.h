@@ -1,6 +1,9 @@
 #pragma once
 // The lasso ("自由选区"): the pointer's path, kept within the picture, is
 // closed into a polygon that becomes the selection in the options bar's mode.
+#include <QString>
+#include <utility>
+
 #include "tools/SelectionTool.h"
 #include "tools/ShapePointList.h"
 
@@ -8,7 +11,9 @@ namespace lumaro {
 
 class LassoTool : public SelectionTool {
  public:
-  explicit LassoTool(ToolHost& host) : SelectionTool(host) {}
+  // name: the history name of the selection it draws.
+  explicit LassoTool(ToolHost& host, QString name = QStringLiteral("自由选区"))
+      : SelectionTool(host), name_(std::move(name)) {}
 
   bool Press(const ToolInput& input) override;
   void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override;
@@ -26,6 +31,7 @@ class LassoTool : public SelectionTool {
   PixelPoint press_;         // client pixels, within the picture
   ShapePointList points_;    // document pixels
   CanvasRect bounds_;        // the points, each as a 1 x 1 pixel
+  QString name_;
 };
 
 }  // namespace lumaro

@@ -58,6 +58,11 @@ class Tool {
   virtual void DocumentClosing(ImageDocument* document) { (void)document; }
   // Called after the view has repainted, for the current tool.
   virtual void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) { (void)painter, (void)view; }
+  // The same after a view other than the active one has repainted (the
+  // clone stamp's source view).
+  virtual void DrawOverlayElsewhere(OverlayPainter& painter, const CanvasViewGeometry& view) {
+    (void)painter, (void)view;
+  }
   // Layers dragged between documents.
   virtual void DragEnter(const ToolInput& input) { (void)input; }
   virtual void DragOver(const ToolInput& input) { (void)input; }

@@ -370,6 +370,10 @@ void ToolHost::DrawToolOverlay(OverlayPainter& painter, const CanvasViewGeometry
   InstallCursor();
 }
 
+void ToolHost::DrawInactiveViewOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) {
+  if (Tool* tool = Current()) tool->DrawOverlayElsewhere(painter, view);
+}
+
 void ToolHost::OnToolDragEnter(const ToolInput& input) {
   if (Tool* tool = ToolFor(kMoveTool)) tool->DragEnter(input);
 }

@@ -138,6 +138,8 @@ class ToolHost {
   // Draws the tool overlay after the view has repainted and reinstalls the
   // current tool's cursor.
   void DrawToolOverlay(OverlayPainter& painter, const CanvasViewGeometry& view);
+  // Draws what the current tool shows in a view that is not the active one.
+  void DrawInactiveViewOverlay(OverlayPainter& painter, const CanvasViewGeometry& view);
   // Layers dragged between documents with the move tool.
   void OnToolDragEnter(const ToolInput& input);
   void OnToolDragOver(const ToolInput& input);

@@ -334,10 +334,11 @@ void CLumaroView::paintEvent(QPaintEvent* event) {
   else
     PaintInactive(painter);
   FillAround(painter);
-  if (IsActiveView()) {
-    QtOverlayPainter overlay(painter);
+  QtOverlayPainter overlay(painter);
+  if (IsActiveView())
     workspace_.toolHost.DrawToolOverlay(overlay, Geometry());
-  }
+  else
+    workspace_.toolHost.DrawInactiveViewOverlay(overlay, Geometry());
   display.lastScrollX = display.scrollX;
   display.lastScrollY = display.scrollY;
   if (complete_ && !announced_) {

@@ -421,6 +421,35 @@ TEST_F(CliTest, PaintStrokes) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, CloneHealAndPatch) {
+  // A red dot cloned twice (the second stroke keeps the first one's source),
+  // a healing stroke on white, and a patch that heals the dot away. The
+  // run leaves nothing on standard error.
+  CliResult r = Run({"new", "40", "30", "fg", "#FF0000", "brush", "5,5", "--size", "3", "--hardness", "100", "clone",
+                     "--source", "5,5", "20,20", "--size", "3", "--hardness", "100", "probe", "20", "20", "clone", "30,20",
+                     "--size", "3", "--hardness", "100", "--aligned", "--all-layers", "probe", "30", "20", "heal",
+                     "--source", "35,5", "10,25", "--size", "5", "probe", "10", "25", "select-rect", "2", "2", "9", "9",
+                     "patch", "20", "0", "--mode", "source", "probe", "5", "5", "info"});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines.mid(0, 4), (QStringList{"0 0 255", "0 0 255", "255 255 255", "255 255 255"}));
+  QStringList rows;
+  for (const QJsonValue& row : QJsonDocument::fromJson(lines[4].toUtf8()).object()["history"].toObject()["rows"].toArray())
+    rows << row.toString();
+  EXPECT_EQ(rows, (QStringList{"新建图像", "画笔工具", "仿制图章工具", "仿制图章工具", "修复画笔工具", "矩形选区", "修补工具"}));
+
+  CliResult refused = Run({"new", "20", "20", "clone", "5,5"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("没有选择源点."))) << refused.err.toStdString();
+  EXPECT_EQ(Run({"new", "20", "20", "patch", "3", "3"}).code, 1);  // no selection to drag
+  for (const QStringList& bad : {QStringList{"new", "5", "5", "clone", "1,1", "--source", "x"},
+                                 QStringList{"new", "5", "5", "patch", "1"},
+                                 QStringList{"new", "5", "5", "patch", "1", "1", "--mode", "both"}})
+    EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
+}
+
 TEST_F(CliTest, CurvesPlacesPointsAsTheEditorDoes) {
   // White through a curve whose end is lowered to output 128: the editor's
   // row 90 reads back as 129. Then the first point raised to the top: all white.

@@ -69,7 +69,8 @@ bool ApplyEdit(LayerManager& layers, const StrokeRows& rows, const CanvasRect& a
                int documentWidth, int documentHeight) {
   CanvasRect target = stroke.growsLayer ? Enclosing(rows.LayerRect(), area) : rows.LayerRect();
   if (Area(target) > kMaxGrownLayerPixels) {
-    ShowMessage(QStringLiteral("图层超过 20,000,000像素,将会被裁切!"));
+    ShowMessage(stroke.heal ? QStringLiteral("图层超过2千万像素,将会被裁切!")
+                            : QStringLiteral("图层超过 20,000,000像素,将会被裁切!"));
     target = Intersection(target, CanvasRect{0, 0, documentWidth, documentHeight});
   }
   if (target.IsEmpty()) return false;
@@ -101,6 +102,17 @@ bool ApplyEdit(LayerManager& layers, const StrokeRows& rows, const CanvasRect& a
   return true;
 }
 
+// Asks before a long healing; true to go on.
+bool HealingConfirmed(const CanvasRect& area) {
+  const int64_t pixels = Area(area);
+  if (pixels <= kLongHealPixels) return true;
+  const QString text =
+      pixels > kVeryLongHealPixels
+          ? QStringLiteral("由于修补的面积比较大，可能需要花费1至2分钟的时间，是否继续进行修补处理?")
+          : QStringLiteral("由于修补的面积比较大，可能需要多花费一些时间，是否继续进行修补处理?");
+  return ShowMessage(text, PromptIcon::Question, PromptButtons::YesNo) == kAnswerYes;
+}
+
 }  // namespace
 
 CanvasRect StrokeArea(const FinishedStroke& stroke, int documentWidth, int documentHeight) {
@@ -122,11 +134,18 @@ StrokePath ChooseStrokePath(ImageDocument& document, const StrokeCanvas& canvas,
 bool ApplyStroke(ImageDocument& document, const StrokeCanvas& canvas, const FinishedStroke& stroke) {
   const CanvasRect area = StrokeArea(stroke, canvas.width, canvas.height);
   const StrokePath path = ChooseStrokePath(document, canvas, stroke);
+  const bool declined = stroke.heal && !HealingConfirmed(area);
   return document.ChangeLayers([&](LayerManager& layers) {
     // The layer shows itself again once the renderer goes on.
     document.SetPreviewSource(nullptr);
     const StrokeRows rows(canvas);
     if (!rows) return false;
+    if (declined || (stroke.heal && !HealStroke(rows, area, *stroke.heal))) {
+      // The solver could not have its working memory.
+      if (!declined) ShowMessage(QStringLiteral("申请的缓存太大了!"));
+      ClearStroke(rows, area);
+      return false;
+    }
     bool recorded = false;
     if (path == StrokePath::Patch)
       recorded = ApplyPatch(layers, rows, area, stroke.name);
@@ -134,7 +153,7 @@ bool ApplyStroke(ImageDocument& document, const StrokeCanvas& canvas, const Fini
       recorded = ApplyEdit(layers, rows, area, stroke, canvas.width, canvas.height);
     ClearStroke(rows, area);
     return recorded;
-  });
+  }, stroke.heal.has_value());
 }
 
 }  // namespace lumaro

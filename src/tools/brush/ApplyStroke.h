@@ -7,7 +7,9 @@
 // is given back all zero.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
+#include "tools/brush/HealingSolver.h"
 #include "tools/brush/StrokeCanvas.h"
 
 namespace lumaro {
@@ -19,6 +21,9 @@ constexpr int64_t kPatchMaxPixels = 1000000;
 constexpr int64_t kPatchMaxTouched = 600000;
 // A grown layer beyond this is cut to the document.
 constexpr int64_t kMaxGrownLayerPixels = 20000000;
+// Healing areas beyond these take long enough to ask first.
+constexpr int64_t kLongHealPixels = 2999999;
+constexpr int64_t kVeryLongHealPixels = 9999999;
 
 struct FinishedStroke {
   CanvasRect dirty;        // the union of the dab rectangles of the points
@@ -26,6 +31,9 @@ struct FinishedStroke {
   int64_t touched = 0;     // pixels painted over for the first time
   bool growsLayer = false; // the brush: the layer takes in what is painted beyond it
   QString name;            // the history state's name
+  // The healing brush and the patch: the healed pixels replace what the
+  // stroke painted before they go into the layer.
+  std::optional<HealingSource> heal;
 };
 
 // Which way a stroke is applied.
@@ -40,7 +48,8 @@ CanvasRect StrokeArea(const FinishedStroke& stroke, int documentWidth, int docum
 StrokePath ChooseStrokePath(ImageDocument& document, const StrokeCanvas& canvas, const FinishedStroke& stroke);
 
 // Applies the stroke on the user-interface thread after the painting has
-// ended; true when a history state was recorded.
+// ended; true when a history state was recorded. A large healing area is
+// confirmed first; when the user declines, the stroke is dropped.
 bool ApplyStroke(ImageDocument& document, const StrokeCanvas& canvas, const FinishedStroke& stroke);
 
 }  // namespace lumaro

@@ -10,6 +10,7 @@
 #include "tools/ShiftConstraint.h"
 #include "tools/ToolHost.h"
 #include "tools/brush/ApplyStroke.h"
+#include "tools/brush/CloneSampler.h"
 #include "tools/brush/StrokePreviewSource.h"
 #include "tools/brush/ToneCurveTable.h"
 #include "view/CanvasRenderer.h"
@@ -20,6 +21,10 @@ namespace {
 // Points further than this from the document are brought nearer, so that a
 // walk to them stays short and its arithmetic small.
 constexpr int kPointMargin = 1 << 20;
+// The arms of the source cross-hair, in client pixels.
+constexpr int kCrossHairArm = 9;
+
+bool Clones(DabKind kind) { return kind == DabKind::Clone || kind == DabKind::Heal; }
 
 }  // namespace
 
@@ -41,6 +46,10 @@ QString StrokeName(DabKind kind) {
       return QStringLiteral("模糊工具");
     case DabKind::Sharpen:
       return QStringLiteral("锐化工具");
+    case DabKind::Clone:
+      return QStringLiteral("仿制图章工具");
+    case DabKind::Heal:
+      return QStringLiteral("修复画笔工具");
   }
   return QStringLiteral("画笔类工具");
 }
@@ -54,6 +63,7 @@ BrushTool::~BrushTool() = default;
 
 void BrushTool::ApplyOptions(const ToolOptions& options) {
   options_ = options;
+  if (!options.cloneAligned) source_.alignedSeen = false;
   mask_ = BuildDabMask(options.brushDiameter, options.brushHardness, options.brushOpacity);
 }
 
@@ -69,6 +79,10 @@ DabKind BrushTool::KindOf(int tool) const {
       return DabKind::Blur;
     case kSharpenTool:
       return DabKind::Sharpen;
+    case kCloneStampTool:
+      return DabKind::Clone;
+    case kHealingBrushTool:
+      return DabKind::Heal;
     default:
       return DabKind::Brush;
   }
@@ -82,20 +96,41 @@ PixelPoint BrushTool::ImagePoint(const ToolInput& input) const {
   return {std::clamp(at.x, -kPointMargin, width + kPointMargin), std::clamp(at.y, -kPointMargin, height + kPointMargin)};
 }
 
+bool BrushTool::LayerTakes(int tool, const Layer& layer) const {
+  // The brush and the clone stamp also paint on an empty layer; the other tools need pixels.
+  const bool pixels = layer.type == LayerType::Pixel;
+  const bool takesEmpty = tool == kBrushTool || tool == kCloneStampTool;
+  if (pixels || (takesEmpty && layer.type == LayerType::Empty)) return true;
+  if (tool == kHealingBrushTool)
+    ShowMessage(QStringLiteral("当前图层不能使用修补画笔!"));
+  else if (tool == kBrushTool || tool == kEraserTool)
+    ShowMessage(QStringLiteral("当前图层必须栅格化后才能使用画笔类工具!"));
+  else
+    ShowMessage(QStringLiteral("当前图层必须栅格化后才能使用画笔类工具"));
+  return false;
+}
+
+bool BrushTool::PrepareSource(const ToolInput& input, ImageDocument& document, const Layer& layer, int tool) {
+  host_.InstallCursor(input.Has(kInputAlt));
+  if (input.Has(kInputAlt)) {
+    source_.Set(&document, layer, input.ImagePoint(), host_.ActiveView());
+    return false;
+  }
+  // The healing brush heals a layer from itself.
+  const bool valid = source_.FindLayer() != nullptr &&
+                     (tool != kHealingBrushTool || (source_.document == &document && source_.IsLayer(layer)));
+  if (!valid) ShowMessage(QStringLiteral("没有选择源点.\n按下Alt键选择源点!"));
+  return valid;
+}
+
 bool BrushTool::Press(const ToolInput& input) {
   ImageDocument* document = host_.ActiveDocument();
   if (!document || document->HasImage() != 1) return false;
   const int tool = host_.CurrentTool();
   const LayerPtr layer = document->Layers().GetCurrentLayer();
-  if (!layer) return false;
-  // The brush also paints on an empty layer; the other tools need pixels.
-  const bool pixels = layer->type == LayerType::Pixel;
-  if (tool == kBrushTool ? !pixels && layer->type != LayerType::Empty : !pixels) {
-    const bool exclaim = tool == kBrushTool || tool == kEraserTool;
-    ShowMessage(exclaim ? QStringLiteral("当前图层必须栅格化后才能使用画笔类工具!")
-                        : QStringLiteral("当前图层必须栅格化后才能使用画笔类工具"));
-    return false;
-  }
+  if (!layer || !LayerTakes(tool, *layer)) return false;
+  const DabKind kind = KindOf(tool);
+  if (Clones(kind) && !PrepareSource(input, *document, *layer, tool)) return false;
   const BlockId work = document->Services().EnsureWorkBuffer(document->Width(), document->Height());
   StrokeCanvas canvas;
   canvas.store = &document->Layers().Store();
@@ -110,13 +145,29 @@ bool BrushTool::Press(const ToolInput& input) {
   view_ = input.view;
   press_ = input.point;
   canvas_ = canvas;
-  kind_ = KindOf(tool);
+  kind_ = kind;
   ++stroke_;
   host_.animatedOutline.store(0);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
   ShowLiveIn(host_.ActiveView());
-  BeginStroke(ImagePoint(input), true);
+  const PixelPoint start = ImagePoint(input);
+  if (Clones(kind_)) {
+    sourceOffset_ = source_.StrokeOffset(start, kind_ == DabKind::Clone && options_.cloneAligned);
+    MoveCrossHair(start);
+  }
+  BeginStroke(start, true);
   return true;
+}
+
+void BrushTool::SetUpSource(DabSettings& settings) const {
+  FileDynamicStore& store = document_->Layers().Store();
+  if (kind_ == DabKind::Heal)
+    settings.source = std::make_shared<CloneSampler>(store, canvas_.layer);
+  else if (options_.cloneAllLayers)
+    settings.source = std::make_shared<CloneSampler>(store, source_.document->Layers().Layers());
+  else
+    settings.source = std::make_shared<CloneSampler>(store, source_.FindLayer());
+  settings.sourceOffset = sourceOffset_;
 }
 
 void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
@@ -127,13 +178,20 @@ void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
   settings.opacity = options_.brushOpacity;
   if (kind_ == DabKind::Dodge || kind_ == DabKind::Burn)
     settings.tone = ToneCurveTable(static_cast<ToneRange>(std::clamp(options_.toneRange, 0, 2)), kind_ == DabKind::Burn);
+  ConcurrencyGate* sourceGate = nullptr;
+  if (Clones(kind_)) {
+    SetUpSource(settings);
+    if (kind_ == DabKind::Clone && source_.document != document_) sourceGate = &source_.document->Gate();
+  }
   dirty_ = DabRect(first.x, first.y, mask_.size);
-  rasterizer_.Begin(canvas_, settings, mask_, document_->Gate(), first, paintFirst);
+  rasterizer_.Begin(canvas_, settings, mask_, document_->Gate(), first, paintFirst, sourceGate);
 }
 
 void BrushTool::ApplyPart() {
   const int64_t touched = rasterizer_.Finish();
-  ApplyStroke(*document_, canvas_, {dirty_, mask_.size, touched, kind_ == DabKind::Brush, StrokeName(kind_)});
+  FinishedStroke stroke{dirty_, mask_.size, touched, kind_ == DabKind::Brush || Clones(kind_), StrokeName(kind_), {}};
+  if (kind_ == DabKind::Heal) stroke.heal = HealingSource{sourceOffset_, {0, 0}};
+  ApplyStroke(*document_, canvas_, stroke);
 }
 
 void BrushTool::AddPoint(PixelPoint point) {
@@ -153,7 +211,9 @@ void BrushTool::AddPoint(PixelPoint point) {
 
 void BrushTool::Move(const ToolInput& input) {
   if (!document_) return;
-  AddPoint(ImagePoint(input));
+  const PixelPoint at = ImagePoint(input);
+  AddPoint(at);
+  if (Clones(kind_)) MoveCrossHair(at);
 }
 
 void BrushTool::EndStroke() {
@@ -161,10 +221,16 @@ void BrushTool::EndStroke() {
   ShowLiveIn(nullptr);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
   ApplyPart();
+  const bool cloned = Clones(kind_);
   document_ = nullptr;
   canvas_ = StrokeCanvas{};
   host_.animatedOutline.store(1);
+  if (showCrossHair_) {
+    showCrossHair_ = false;
+    if (source_.view && source_.view != host_.ActiveView()) source_.view->Redraw();
+  }
   if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+  if (cloned) host_.InstallCursor();
 }
 
 bool BrushTool::Release(const ToolInput& input) {
@@ -190,7 +256,31 @@ bool BrushTool::ActiveDocumentChanged(ImageDocument* document, bool busy) {
 }
 
 void BrushTool::DocumentClosing(ImageDocument* document) {
-  if (document == document_) EndStroke();
+  // A stroke that copies from the closing document ends before it goes.
+  if (document == document_ || (document_ && document == source_.document)) EndStroke();
+  if (document == source_.document) source_.Clear();
+}
+
+void BrushTool::MoveCrossHair(PixelPoint at) {
+  const PixelPoint next{at.x + sourceOffset_.x, at.y + sourceOffset_.y};
+  if (showCrossHair_ && next == crossHair_) return;
+  crossHair_ = next;
+  showCrossHair_ = true;
+  if (source_.view) source_.view->Redraw();
+}
+
+void BrushTool::DrawCrossHair(OverlayPainter& painter, const CanvasViewGeometry& view) const {
+  if (!showCrossHair_ || !source_.document || view.document != source_.document) return;
+  const PixelPoint at = view.ImageToClient(crossHair_);
+  painter.SetPen(OverlayPen{OverlayInk::Invert, 0, 1, false});
+  painter.Line({at.x - kCrossHairArm, at.y}, {at.x + kCrossHairArm + 1, at.y});
+  painter.Line({at.x, at.y - kCrossHairArm}, {at.x, at.y + kCrossHairArm + 1});
+}
+
+void BrushTool::DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) { DrawCrossHair(painter, view); }
+
+void BrushTool::DrawOverlayElsewhere(OverlayPainter& painter, const CanvasViewGeometry& view) {
+  DrawCrossHair(painter, view);
 }
 
 void BrushTool::ShowLiveIn(CanvasViewControl* view) {

@@ -1,16 +1,20 @@
 #pragma once
-// The brush tools — brush, eraser, dodge/burn, sponge, blur and sharpen — as
-// one tool object: a press begins a stroke, moves add its points (kept on a
-// line through the press point while Shift is held), and the release, Esc or
-// the loss of the mouse grab apply it as one history state. The gesture
-// thread paints the points into the StrokeLayer meanwhile, and the canvas
-// shows the stroke through the document's preview source.
+// The brush tools — brush, eraser, dodge/burn, sponge, blur, sharpen, the
+// clone stamp and the healing brush — as one tool object: a press begins a
+// stroke, moves add its points (kept on a line through the press point while
+// Shift is held), and the release, Esc or the loss of the mouse grab apply it
+// as one history state. The gesture thread paints the points into the
+// StrokeLayer meanwhile, and the canvas shows the stroke through the
+// document's preview source. The clone stamp and the healing brush copy from
+// the source chosen with Alt+click, whose place a cross-hair shows while
+// they paint; the healing brush heals what it painted when the stroke ends.
 #include <QString>
 #include <memory>
 #include <mutex>
 
 #include "tools/Tool.h"
 #include "tools/ToolOptions.h"
+#include "tools/brush/CloneSource.h"
 #include "tools/brush/StrokeRasterizer.h"
 
 namespace lumaro {
@@ -34,15 +38,26 @@ class BrushTool : public Tool {
   void ApplyOptions(const ToolOptions& options) override;
   bool ActiveDocumentChanged(ImageDocument* document, bool busy) override;
   void DocumentClosing(ImageDocument* document) override;
+  void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override;
+  void DrawOverlayElsewhere(OverlayPainter& painter, const CanvasViewGeometry& view) override;
   bool HasContinuousWork() const override { return true; }
   void ContinuousWork(const std::function<bool()>& goOn) override { rasterizer_.Run(goOn); }
 
   const DabMask& Mask() const { return mask_; }
   bool Stroking() const { return document_ != nullptr; }
+  const CloneSource& Source() const { return source_; }
 
  private:
   // The kind of the current tool with the options applied last.
   DabKind KindOf(int tool) const;
+  // Whether the current layer takes the tool; shows the message when not.
+  bool LayerTakes(int tool, const Layer& layer) const;
+  // The clone stamp and healing brush: Alt+press chooses the source; a
+  // press without a valid source is refused with the message. True when a
+  // stroke may begin.
+  bool PrepareSource(const ToolInput& input, ImageDocument& document, const Layer& layer, int tool);
+  // Where the stroke's source pixels come from (clone and heal).
+  void SetUpSource(DabSettings& settings) const;
   // Starts painting from first (see StrokeRasterizer::Begin) and shows the stroke.
   void BeginStroke(PixelPoint first, bool paintFirst);
   // Waits for the painting to end and applies what it painted.
@@ -55,6 +70,9 @@ class BrushTool : public Tool {
   // The view the gesture thread's painting is shown in (null: none).
   void ShowLiveIn(CanvasViewControl* view);
   void ShowPainted(int stroke);
+  // The cross-hair follows the pointer at the source position.
+  void MoveCrossHair(PixelPoint at);
+  void DrawCrossHair(OverlayPainter& painter, const CanvasViewGeometry& view) const;
 
   ToolHost& host_;
   ToolOptions options_;
@@ -70,6 +88,10 @@ class BrushTool : public Tool {
   DabKind kind_ = DabKind::Brush;
   CanvasRect dirty_;         // the dab rectangles of the points
   int stroke_ = 0;           // counts strokes, so late refreshes of an old one are dropped
+  CloneSource source_;
+  PixelPoint sourceOffset_;  // the source pixel of document pixel p is p + this
+  bool showCrossHair_ = false;
+  PixelPoint crossHair_;     // document pixels of the source document
 
   // --- Painted areas waiting to be shown (any thread) ---
   std::mutex pendingLock_;

@@ -15,15 +15,23 @@ CanvasRect DabPainter::Paint(const StrokeRows& rows, int cx, int cy) {
   const int s = mask_.size;
   const CanvasRect dab = DabRect(cx, cy, s);
   CanvasRect rect = Intersection(dab, rows.Canvas().Document());
-  if (settings_.kind != DabKind::Brush) rect = Intersection(rect, rows.LayerRect());
+  // The brush and the clone stamp paint beyond the layer, which grows to take the stroke.
+  if (settings_.kind != DabKind::Brush && settings_.kind != DabKind::Clone) rect = Intersection(rect, rows.LayerRect());
   if (rect.IsEmpty() || !rows) return {};
   const PercentTable& t = GetPercentTable();
   const int w = rect.Width();
   coverage_.assign(size_t(w) * size_t(rect.Height()), 0);
   results_.resize(coverage_.size() * 4);
   bool any = false;
+  const bool cloning = settings_.kind == DabKind::Clone || settings_.kind == DabKind::Heal;
+  if (cloning) {
+    sourceRow_.assign(size_t(w) * 4, 0);
+    sourceLeft_ = rect.left;
+  }
   for (int y = rect.top; y < rect.bottom; ++y) {
     const uint8_t* stroke = rows.Stroke(y);
+    if (cloning && settings_.source)
+      settings_.source->ReadRow(y + settings_.sourceOffset.y, rect.left + settings_.sourceOffset.x, w, sourceRow_.data());
     for (int x = rect.left; x < rect.right; ++x) {
       const int m = mask_.At(x - dab.left, y - dab.top);
       if (m == 0) continue;
@@ -95,6 +103,10 @@ void DabPainter::Result(const StrokeRows& rows, int x, int y, bool covered, int 
       BlurResult(layer, centre, neighbours, blur_, e, out);
       return;
     }
+    case DabKind::Clone:
+    case DabKind::Heal:
+      CloneResult(layer, sourceRow_.data() + 4 * int64_t(x - sourceLeft_), e, out);
+      return;
     case DabKind::Sharpen: {
       std::array<const uint8_t*, 8> neighbours{};
       for (int i = 0; i < 8; ++i) {

@@ -9,7 +9,11 @@
 // before the dab.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "tools/CanvasViewGeometry.h"
+#include "tools/brush/CloneSampler.h"
 
 #include "tools/brush/DabMask.h"
 #include "tools/brush/DabRules.h"
@@ -22,6 +26,10 @@ struct DabSettings {
   uint32_t colour = 0;                // the brush: 0x00BBGGRR
   std::array<uint8_t, 256> tone{};    // dodge and burn
   int opacity = 100;                  // the blur's strength
+  // The clone stamp and the healing brush: where the source pixels come
+  // from, and the source pixel of document pixel p, p + sourceOffset.
+  std::shared_ptr<CloneSampler> source;
+  PixelPoint sourceOffset;
 };
 
 class DabPainter {
@@ -44,6 +52,9 @@ class DabPainter {
   // Per dab pixel: the new coverage (0: not painted) and the result.
   std::vector<uint8_t> coverage_;
   std::vector<uint8_t> results_;
+  // The source pixels of the dab row being painted (clone and heal).
+  std::vector<uint8_t> sourceRow_;
+  int sourceLeft_ = 0;
 };
 
 }  // namespace lumaro

@@ -35,6 +35,15 @@ void BrushResult(const uint8_t* layer, uint32_t colour, int e, uint8_t* out) {
   out[3] = uint8_t(alpha);
 }
 
+void CloneResult(const uint8_t* layer, const uint8_t* source, int e, uint8_t* out) {
+  const int q = GetPercentTable()(std::min<int>(source[3], 100), e);
+  if (q == 0 && layer && layer[3] > 0) {
+    std::memcpy(out, layer, 4);
+    return;
+  }
+  BrushResult(layer, uint32_t(source[0]) << 16 | uint32_t(source[1]) << 8 | source[2], q, out);
+}
+
 void EraserResult(const uint8_t* layer, int e, uint8_t* out) {
   std::memcpy(out, layer, 4);
   out[3] = GetPercentTable()(std::min<int>(layer[3], 100), 100 - e);

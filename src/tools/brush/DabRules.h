@@ -9,11 +9,15 @@
 namespace lumaro {
 
 // The brush tools' ways of changing a pixel.
-enum class DabKind : int { Brush, Eraser, Dodge, Burn, SpongeAdd, SpongeRemove, Blur, Sharpen };
+enum class DabKind : int { Brush, Eraser, Dodge, Burn, SpongeAdd, SpongeRemove, Blur, Sharpen, Clone, Heal };
 
 // Paints the colour (0x00BBGGRR) over the pixel with coverage e; an absent
 // or transparent pixel becomes the colour at e.
 void BrushResult(const uint8_t* layer, uint32_t colour, int e, uint8_t* out);
+// Paints the source pixel (B, G, R, A) over the layer pixel: the source's
+// coverage scaled by e is painted like the brush's colour, except that where
+// it comes to nothing an opaque layer pixel stays exactly as it is.
+void CloneResult(const uint8_t* layer, const uint8_t* source, int e, uint8_t* out);
 // Takes e percent of the coverage away; the colour stays.
 void EraserResult(const uint8_t* layer, int e, uint8_t* out);
 // Lightens each channel by tone[X] (dodge) or darkens it by tone[255 - X]

@@ -10,10 +10,11 @@ namespace lumaro {
 StrokeRasterizer::StrokeRasterizer() : points_(std::make_unique<PixelPoint[]>(kCapacity)) {}
 
 void StrokeRasterizer::Begin(const StrokeCanvas& canvas, const DabSettings& settings, const DabMask& mask,
-                             ConcurrencyGate& gate, PixelPoint first, bool paintFirst) {
+                             ConcurrencyGate& gate, PixelPoint first, bool paintFirst, ConcurrencyGate* sourceGate) {
   std::lock_guard<std::mutex> walk(walkLock_);
   canvas_ = canvas;
   gate_ = &gate;
+  sourceGate_ = sourceGate == &gate ? nullptr : sourceGate;
   painter_ = std::make_unique<DabPainter>(settings, mask);
   spacing_ = DabSpacing(mask.size);
   points_[0] = first;
@@ -56,7 +57,12 @@ int64_t StrokeRasterizer::Finish() {
   if (!painter_) return 0;
   PaintListed(false);
   count_.store(0, std::memory_order_release);
-  return painter_->Touched();
+  // The walk lets go of the layers it read (the clone source's too), which
+  // may go before the next stroke, the store with them.
+  const int64_t touched = painter_->Touched();
+  painter_.reset();
+  canvas_ = StrokeCanvas{};
+  return touched;
 }
 
 void StrokeRasterizer::Run(const std::function<bool()>& goOn) {
@@ -82,10 +88,16 @@ void StrokeRasterizer::Dab(const StrokeRows& rows, ShapePoint at, CanvasRect& ar
 
 bool StrokeRasterizer::PaintListed(bool useGate) {
   ConcurrencyGate::Pass pass;
+  ConcurrencyGate::Pass sourcePass;
   if (useGate) {
     pass = gate_->TryEnter();
     if (!pass) return false;
+    if (sourceGate_) {
+      sourcePass = sourceGate_->TryEnter();
+      if (!sourcePass) return false;
+    }
   }
+  const auto stopWanted = [&] { return gate_->StopWanted() || (sourceGate_ && sourceGate_->StopWanted()); };
   const StrokeRows rows(canvas_);
   CanvasRect area;
   const auto report = [&] {
@@ -118,7 +130,7 @@ bool StrokeRasterizer::PaintListed(bool useGate) {
       if (walked_ < spacing_) continue;
       walked_ = 0;
       Dab(rows, pixel, area);
-      if (useGate && gate_->StopWanted()) {
+      if (useGate && stopWanted()) {
         report();
         return false;
       }

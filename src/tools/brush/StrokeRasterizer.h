@@ -36,9 +36,11 @@ class StrokeRasterizer {
   // A new stroke on canvas whose first point is first. With paintFirst false
   // no dab is painted there and the walk goes on from the previous stroke's
   // last pixel (a stroke that carries on where a full one stopped). gate:
-  // the document's, which the painting thread passes while it reads the layers.
+  // the document's, which the painting thread passes while it reads the
+  // layers; sourceGate that of another document the stroke reads (the clone
+  // stamp's source), or null.
   void Begin(const StrokeCanvas& canvas, const DabSettings& settings, const DabMask& mask, ConcurrencyGate& gate,
-             PixelPoint first, bool paintFirst);
+             PixelPoint first, bool paintFirst, ConcurrencyGate* sourceGate = nullptr);
   // The next point; false (nothing written) when the list is full.
   bool Append(PixelPoint point);
   bool Full() const { return count_.load(std::memory_order_relaxed) >= kCapacity; }
@@ -76,6 +78,7 @@ class StrokeRasterizer {
   // --- The walk ---
   StrokeCanvas canvas_;
   ConcurrencyGate* gate_ = nullptr;
+  ConcurrencyGate* sourceGate_ = nullptr;
   std::unique_ptr<DabPainter> painter_;
   bool firstPending_ = false;
   int next_ = 0;        // the next point whose segment is walked

@@ -142,7 +142,7 @@ TEST_F(BrushStrokeTest, DabsFollowTheSpacingAlongTheWalk) {
     for (size_t i = 1; i < c.points.size(); ++i) rasterizer.Append(c.points[i]);
     rasterizer.Finish();
     EXPECT_EQ(rasterizer.Dabs(), c.dabs) << c.diameter << " " << c.points.size();
-    FinishedStroke stroke{CanvasRect{0, 0, kWidth, kHeight}, 1, 0, false, QString()};
+    FinishedStroke stroke{CanvasRect{0, 0, kWidth, kHeight}, 1, 0, false, QString(), {}};
     ApplyStroke(document, Canvas(), stroke);  // gives the StrokeLayer back
   }
 }
@@ -213,10 +213,10 @@ TEST_F(BrushStrokeTest, ThePatchTakesOnlySmallStrokesInsideTheLayer) {
       {{1500, 1500, 2100, 1600}, 1, 10, StrokePath::Patch},  // cut to the document first
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChooseStrokePath(document, canvas, {c.dirty, c.dabSize, c.touched, false, QString()}), c.path)
+    EXPECT_EQ(ChooseStrokePath(document, canvas, {c.dirty, c.dabSize, c.touched, false, QString(), {}}), c.path)
         << c.dirty.right << "," << c.dirty.bottom << " " << c.touched;
   big.x = 10;  // the stroke reaches beyond the layer
-  EXPECT_EQ(ChooseStrokePath(document, canvas, {{0, 0, 20, 20}, 1, 10, false, QString()}), StrokePath::Edit);
+  EXPECT_EQ(ChooseStrokePath(document, canvas, {{0, 0, 20, 20}, 1, 10, false, QString(), {}}), StrokePath::Edit);
 }
 
 TEST_F(BrushStrokeTest, ShiftKeepsTheStrokeOnALineThroughThePress) {
