@@ -139,15 +139,9 @@ bool PatchTool::Heal() {
   } else {
     source.offset = {to.x - from.x, to.y - from.y};
   }
-  const BlockId work = document.Services().EnsureWorkBuffer(document.Width(), document.Height());
-  StrokeCanvas canvas;
-  canvas.store = &document.Layers().Store();
-  canvas.width = document.Width();
-  canvas.height = document.Height();
-  canvas.workBuffer = work;
-  canvas.layer = layer_;
-  canvas.selection = mask_;
-  if (work == 0 || !canvas.Resolve()) return false;
+  const std::optional<StrokeCanvas> prepared = StrokeCanvasOf(document, layer_, mask_, nullptr);
+  if (!prepared) return false;
+  const StrokeCanvas& canvas = *prepared;
   // The healed area: the selection's values, where they fall on the layer.
   const CanvasRect healed =
       Intersection(Intersection(Moved(MaskRect(*mask_), healedShift), canvas.Document()), canvas.LayerRect());

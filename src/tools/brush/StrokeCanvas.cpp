@@ -1,5 +1,7 @@
 #include "tools/brush/StrokeCanvas.h"
 
+#include "document/ImageDocument.h"
+
 namespace lumaro {
 namespace {
 
@@ -22,6 +24,20 @@ bool StrokeCanvas::Resolve() {
   if (width <= 0 || height <= 0 || work.size < StrokeBytes()) return false;
   strokeOffset = work.offset;
   return true;
+}
+
+std::optional<StrokeCanvas> StrokeCanvasOf(ImageDocument& document, LayerPtr layer, LayerPtr selection,
+                                           std::mutex* strokeLock) {
+  StrokeCanvas canvas;
+  canvas.store = &document.Layers().Store();
+  canvas.width = document.Width();
+  canvas.height = document.Height();
+  canvas.workBuffer = document.Services().EnsureWorkBuffer(document.Width(), document.Height());
+  canvas.layer = std::move(layer);
+  canvas.selection = std::move(selection);
+  canvas.strokeLock = strokeLock;
+  if (canvas.workBuffer == 0 || !canvas.Resolve()) return std::nullopt;
+  return canvas;
 }
 
 CanvasRect StrokeCanvas::LayerRect() const {

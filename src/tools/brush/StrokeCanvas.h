@@ -22,6 +22,8 @@
 
 namespace lumaro {
 
+class ImageDocument;
+
 constexpr int kStrokeBytesPerPixel = 5;
 
 struct StrokeCanvas {
@@ -49,6 +51,12 @@ struct StrokeCanvas {
   uint64_t StrokeStride() const { return uint64_t(width) * kStrokeBytesPerPixel; }
   uint64_t StrokeBytes() const { return StrokeStride() * uint64_t(height); }
 };
+
+// The canvas of a stroke on document's layer, with the selection given (null:
+// none) and the WorkBuffer made large enough for the document; nothing when
+// the WorkBuffer cannot be had.
+std::optional<StrokeCanvas> StrokeCanvasOf(ImageDocument& document, LayerPtr layer, LayerPtr selection,
+                                           std::mutex* strokeLock);
 
 // The rows of a stroke's canvas, mapped for as long as this lives.
 class StrokeRows {
