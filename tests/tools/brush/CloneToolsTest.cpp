@@ -12,8 +12,10 @@
 #include "ToolHostFixture.h"
 #include "history/History.h"
 #include "selection/SelectionMask.h"
+#include "selection/SelectionCommands.h"
 #include "selection/SetSelection.h"
 #include "tools/brush/DabRules.h"
+#include "tools/brush/StrokeCanvas.h"
 
 using namespace lumaro;
 using namespace lumaro::testing;
@@ -286,6 +288,35 @@ TEST_F(PatchToolTest, RefusesLayersWithoutPixels) {
   host.OnToolMouseDown(At(kInputLeftButton, 42, 22));
   EXPECT_FALSE(host.IsBusy());
   EXPECT_TRUE(prompt.Saw(QStringLiteral("当前图层不能被修补!")));
+}
+
+// A patch of more than 2,999,999 pixels asks first; No leaves everything as it was.
+class LargePatchTest : public ToolHostFixture {
+ protected:
+  LargePatchTest() : ToolHostFixture(2000, 1600, FullSizeView(2000, 1600)) {}
+};
+
+TEST_F(LargePatchTest, AsksBeforeALongHealingAndNoDropsIt) {
+  ASSERT_TRUE(SelectAll(document));
+  ASSERT_EQ(host.SelectTool(kPatchTool), 1);
+  host.ApplyToolOptions(kPatchTool);
+  lumaro::History& history = document.GetHistory();
+  const int states = history.GetStateCount();
+  prompt.Plan(kAnswerNo);
+  host.OnToolMouseDown(At(kInputLeftButton, 100, 100));
+  host.OnToolMouseMove(At(kInputLeftButton, 110, 100));
+  host.OnToolMouseUp(At(0, 110, 100));
+  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("由于修补的面积比较大，可能需要多花费一些时间，是否继续进行修补处理?")});
+  EXPECT_EQ(history.GetStateCount(), states);
+  StrokeCanvas canvas;
+  canvas.store = &workspace.Store();
+  canvas.width = 2000;
+  canvas.height = 1600;
+  canvas.workBuffer = workspace.WorkBuffer();
+  ASSERT_TRUE(canvas.Resolve());
+  const StrokeRows rows(canvas);
+  for (int y = 0; y < 1600; ++y)
+    for (int x = 0; x < 2000 * 5; ++x) ASSERT_EQ(rows.Stroke(y)[x], 0) << x / 5 << "," << y;
 }
 
 }  // namespace
