@@ -210,17 +210,25 @@ TEST_F(CloneToolsTest, TheHealingBrushNeedsAPixelLayerAndItsOwnSource) {
   EXPECT_EQ(Newest().name, QStringLiteral("修复画笔工具"));
 }
 
-TEST_F(CloneToolsTest, HealingAUniformAreaChangesNothing) {
+TEST_F(CloneToolsTest, HealingAUniformAreaChangesNothingOnEitherPath) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) SetPixel(*Current(), x, y, {90, 120, 150, 100});
-  Use(kHealingBrushTool, 9, 50);
-  AltClick(15, 15);
-  host.OnToolMouseDown(At(kInputLeftButton, 40, 25));
-  host.OnToolMouseMove(At(kInputLeftButton, 48, 30));
-  host.OnToolMouseUp(At(0, 48, 30));
-  EXPECT_EQ(Newest().name, QStringLiteral("修复画笔工具"));
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), (Pixel{90, 120, 150, 100})) << x << "," << y;
+  // In place first; then on a duplicate that the history holds, which the
+  // stroke replaces.
+  for (const int code : {int(kStepPatch), int(kStepReplace)}) {
+    if (code == kStepReplace) {
+      ASSERT_TRUE(document.ChangeLayers([](LayerManager& layers) { return layers.DuplicateCurrentLayer(); }));
+    }
+    Use(kHealingBrushTool, 9, 50);
+    AltClick(15, 15);
+    host.OnToolMouseDown(At(kInputLeftButton, 40, 25));
+    host.OnToolMouseMove(At(kInputLeftButton, 48, 30));
+    host.OnToolMouseUp(At(0, 48, 30));
+    EXPECT_EQ(Newest().name, QStringLiteral("修复画笔工具"));
+    EXPECT_EQ(Newest().code, code);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), (Pixel{90, 120, 150, 100})) << x << "," << y;
+  }
 }
 
 // The patch tool on a grey picture with a dark spot at (40..43, 20..23).
