@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "pixel/RowRanges.h"
@@ -14,9 +15,9 @@ namespace {
 
 constexpr int kPixelBytes = 4;  // B, G, R, A
 constexpr uint8_t kOpaque = 100;
-// Columns and diagonals are smoothed this many lines at a time, copied into
-// a small buffer where a line's pixels lie 64 bytes apart instead of a whole
-// row apart.
+// Columns and diagonals are smoothed this many lines at a time, copied line
+// after line into a small buffer where a line's pixels lie side by side
+// instead of a whole row apart.
 constexpr int kStripLines = 16;
 
 // A working image of the area: 4 bytes per pixel, rows from the area's top,
@@ -391,8 +392,10 @@ bool HealStroke(const StrokeRows& rows, const CanvasRect& dirty, const HealingSo
         ResultRow(rows, area, source, area.top + row, target.Row(row), straight.Row(row), diagonal.Row(row));
     });
   } catch (const std::bad_alloc&) {
-    // Only the strip buffers are allocated on the way, all before the
-    // StrokeLayer is written.
+    // The strip buffers, allocated before the StrokeLayer is written.
+    return false;
+  } catch (const std::system_error&) {
+    // A helper thread could not be started (before any row was written).
     return false;
   }
   return true;
