@@ -3,7 +3,9 @@
 // 150 and 750 pixels), painted into the StrokeLayer (the time per dab is the
 // counter "per_dab"), and applied to the layer in place (the patch; only
 // diameters 10 and 100 stay within its limits) and as a new layer (the edit),
-// each beside a memcpy of the bytes of the pixels the stroke covers.
+// each beside a memcpy of the bytes of the pixels the stroke covers. The
+// healing of a disc-shaped stroke of 300 and 1,000 pixels across, healed from
+// a place 1,200 pixels to its left, beside a memcpy of the disc's pixels.
 #include <benchmark/benchmark.h>
 
 #include "MemcpyBaseline.h"
@@ -17,6 +19,7 @@
 #include "document/ImageDocument.h"
 #include "tools/brush/ApplyStroke.h"
 #include "tools/brush/BrushTool.h"
+#include "tools/brush/HealingSolver.h"
 #include "tools/brush/StrokeRasterizer.h"
 #include "workspace/Workspace.h"
 
@@ -140,10 +143,51 @@ BENCHMARK(BM_ApplyPatch)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 void BM_ApplyEdit(benchmark::State& state) { ApplyBenchmark(state, Edited(), StrokePath::Edit); }
 BENCHMARK(BM_ApplyEdit)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The pixels of a disc of the given diameter, and its rectangle.
+constexpr PixelPoint kDiscCentre{3000, 2000};
+CanvasRect DiscRect(int diameter) {
+  const int left = kDiscCentre.x - diameter / 2, top = kDiscCentre.y - diameter / 2;
+  return CanvasRect{left, top, left + diameter, top + diameter};
+}
+bool InDisc(int diameter, int x, int y) {
+  const CanvasRect rect = DiscRect(diameter);
+  const double r = diameter * 0.5, dx = x - rect.left + 0.5 - r, dy = y - rect.top + 0.5 - r;
+  return dx * dx + dy * dy <= r * r;
+}
+int64_t DiscPixels(int diameter) {
+  const CanvasRect rect = DiscRect(diameter);
+  int64_t pixels = 0;
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left; x < rect.right; ++x) pixels += InDisc(diameter, x, y);
+  return pixels;
+}
+
+void BM_HealStroke(benchmark::State& state) {
+  Document& d = Patched();
+  const int diameter = int(state.range(0));
+  const CanvasRect area = DiscRect(diameter);
+  const StrokeCanvas canvas = d.Canvas();
+  const StrokeRows rows(canvas);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      rows.Stroke(y)[int64_t(x) * kStrokeBytesPerPixel] = InDisc(diameter, x, y) ? 100 : 0;
+  const HealingSource source{{-1200, 0}, {0, 0}};
+  for (auto _ : state)
+    if (!HealStroke(rows, area, source)) std::abort();
+  for (int y = area.top; y < area.bottom; ++y)
+    std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
+                size_t(area.Width()) * kStrokeBytesPerPixel);
+  state.counters["pixels"] = double(DiscPixels(diameter));
+  state.SetBytesProcessed(state.iterations() * DiscPixels(diameter) * 4);
+}
+BENCHMARK(BM_HealStroke)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void BM_Memcpy(benchmark::State& state) { lumaro::bench::MemcpyBaseline(state); }
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/10")->Arg(CoveredPixels(10) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/100")->Arg(CoveredPixels(100) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/500")->Arg(CoveredPixels(500) * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/300")->Arg(DiscPixels(300) * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/1000")->Arg(DiscPixels(1000) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyLayer")->Arg(int64_t(kWidth) * kHeight * 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "pixel/RowRanges.h"
@@ -14,9 +15,9 @@ namespace {
 
 constexpr int kPixelBytes = 4;  // B, G, R, A
 constexpr uint8_t kOpaque = 100;
-// Columns and diagonals are smoothed this many lines at a time, copied into
-// a small buffer where a line's pixels lie 64 bytes apart instead of a whole
-// row apart.
+// Columns and diagonals are smoothed this many lines at a time, copied line
+// after line into a small buffer where a line's pixels lie side by side
+// instead of a whole row apart.
 constexpr int kStripLines = 16;
 
 // A working image of the area: 4 bytes per pixel, rows from the area's top,
@@ -57,11 +58,6 @@ LayerLine LineOf(const StrokeRows& rows, int64_t y) {
 
 bool Opaque(const uint8_t* pixel) { return pixel && pixel[3] > 0; }
 
-// The region: the area's pixels whose coverage byte is not 0.
-bool InRegion(const StrokeRows& rows, const CanvasRect& area, int x, int y) {
-  return area.Contains(x, y) && rows.Stroke(y)[int64_t(x) * kStrokeBytesPerPixel] != 0;
-}
-
 // The values of the area row y sampled from the layer at the offset o:
 // each region pixel takes the layer pixel at p + o, a pixel on the region's
 // border (or on the document's edge) the mean of that pixel and of its four
@@ -75,37 +71,67 @@ void SampleRow(const StrokeRows& rows, const CanvasRect& area, PixelPoint o, int
   const LayerLine above = LineOf(rows, int64_t(y) - 1 + o.y);
   const LayerLine here = LineOf(rows, int64_t(y) + o.y);
   const LayerLine below = LineOf(rows, int64_t(y) + 1 + o.y);
-  const uint8_t* stroke = rows.Stroke(y);
+  // The coverage bytes of the row and of the rows above and below (null
+  // outside the area: no region there).
+  const auto coverage = [&](int row) -> const uint8_t* {
+    return row >= area.top && row < area.bottom ? rows.Stroke(row) : nullptr;
+  };
+  const uint8_t* stroke = coverage(y);
+  const uint8_t* strokeAbove = coverage(y - 1);
+  const uint8_t* strokeBelow = coverage(y + 1);
+  const bool edgeRow = y == 0 || y == documentHeight - 1;
+  // The columns whose four neighbours lie in the area, inside the document
+  // and, shifted, inside the layer: there a pixel is checked in one go.
+  int64_t fastLeft = area.right, fastRight = area.right;
+  if (!edgeRow && strokeAbove && strokeBelow && above.pixels && here.pixels && below.pixels) {
+    fastLeft = std::max<int64_t>({int64_t(area.left) + 1, 1, here.left + 1 - o.x});
+    fastRight = std::min<int64_t>({int64_t(area.right) - 1, documentWidth - 1, here.right - 1 - o.x});
+    if (fastRight < fastLeft) fastLeft = fastRight = area.right;
+  }
+  constexpr int64_t kStep = kStrokeBytesPerPixel;
   for (int x = area.left; x < area.right; ++x) {
     uint8_t* out = values + int64_t(x - area.left) * kPixelBytes;
     const int64_t sx = int64_t(x) + o.x;
-    const uint8_t* pixel = here.At(sx);
-    if (stroke[int64_t(x) * kStrokeBytesPerPixel] == 0 || !Opaque(pixel)) {
-      std::memset(out, 0, kPixelBytes);
-    } else {
-      struct Neighbour {
-        int x, y;
-        const uint8_t* pixel;
-      };
-      const Neighbour neighbours[4] = {{x - 1, y, here.At(sx - 1)},
-                                       {x + 1, y, here.At(sx + 1)},
-                                       {x, y - 1, above.At(sx)},
-                                       {x, y + 1, below.At(sx)}};
-      bool border = x == 0 || y == 0 || x == documentWidth - 1 || y == documentHeight - 1;
-      for (const Neighbour& n : neighbours)
-        if (!border && (!InRegion(rows, area, n.x, n.y) || !Opaque(n.pixel))) border = true;
-      if (!border) {
+    const int64_t cx = int64_t(x) * kStrokeBytesPerPixel;
+    if (x >= fastLeft && x < fastRight) {
+      const int64_t at = (sx - here.left) * kPixelBytes;
+      const uint8_t* pixel = here.pixels + at;
+      const bool inner = (stroke[cx - kStep] != 0) & (stroke[cx + kStep] != 0) & (strokeAbove[cx] != 0) &
+                         (strokeBelow[cx] != 0) & (pixel[3 - kPixelBytes] != 0) & (pixel[3 + kPixelBytes] != 0) &
+                         (above.pixels[at + 3] != 0) & (below.pixels[at + 3] != 0);
+      if (inner & (stroke[cx] != 0) & (pixel[3] != 0)) {
         std::memcpy(out, pixel, kPixelBytes);
-      } else {
-        int sum[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
-        int count = 1;
-        for (const Neighbour& n : neighbours) {
-          if (n.x < 0 || n.y < 0 || n.x >= documentWidth || n.y >= documentHeight || !Opaque(n.pixel)) continue;
-          for (int c = 0; c < 4; ++c) sum[c] += n.pixel[c];
-          ++count;
-        }
-        for (int c = 0; c < 4; ++c) out[c] = uint8_t(sum[c] / count);
+        std::memcpy(copy + int64_t(x - area.left) * kPixelBytes, pixel, kPixelBytes);
+        continue;
       }
+    }
+    const uint8_t* pixel = here.At(sx);
+    if (stroke[cx] == 0 || !Opaque(pixel)) {
+      std::memset(out, 0, kPixelBytes);
+      std::memset(copy + int64_t(x - area.left) * kPixelBytes, 0, kPixelBytes);
+      continue;
+    }
+    // Left, right, above, below: the layer pixels (inside the document) and
+    // whether the neighbour belongs to the region.
+    const uint8_t* neighbours[4] = {x > 0 ? here.At(sx - 1) : nullptr,
+                                    x < documentWidth - 1 ? here.At(sx + 1) : nullptr,
+                                    y > 0 ? above.At(sx) : nullptr, y < documentHeight - 1 ? below.At(sx) : nullptr};
+    const bool inRegion[4] = {x > area.left && stroke[cx - kStrokeBytesPerPixel] != 0,
+                              x + 1 < area.right && stroke[cx + kStrokeBytesPerPixel] != 0,
+                              strokeAbove && strokeAbove[cx] != 0, strokeBelow && strokeBelow[cx] != 0};
+    bool border = edgeRow || x == 0 || x == documentWidth - 1;
+    for (int k = 0; k < 4; ++k) border = border || !inRegion[k] || !Opaque(neighbours[k]);
+    if (!border) {
+      std::memcpy(out, pixel, kPixelBytes);
+    } else {
+      int sum[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
+      int count = 1;
+      for (const uint8_t* n : neighbours) {
+        if (!Opaque(n)) continue;
+        for (int c = 0; c < 4; ++c) sum[c] += n[c];
+        ++count;
+      }
+      for (int c = 0; c < 4; ++c) out[c] = uint8_t(sum[c] / count);
     }
     std::memcpy(copy + int64_t(x - area.left) * kPixelBytes, out, kPixelBytes);
   }
@@ -114,38 +140,43 @@ void SampleRow(const StrokeRows& rows, const CanvasRect& area, PixelPoint o, int
 enum class Blend { Replace, Average };  // an interior pixel becomes L(i), or (L(i) + its value) div 2
 enum class Base { First, Last };        // the run's end in walk order that L starts from
 
-// Smooths the runs of one walked line of n pixels lying `step` pixels apart:
-// a run is a maximal sequence of non-transparent pixels; with E the value at
-// the base end a, F the value at the other end b, an interior pixel i gets
+// Smooths the runs of one walked line of n pixels, in walk order: a run is
+// a maximal sequence of non-transparent pixels; with E the value at the base
+// end a, F the value at the other end b, an interior pixel i gets
 // L(i) = E + trunc((F - E) (i - a) / (b - a)) for B, G and R, alpha 100. The
 // two ends keep their values.
-void SmoothLine(uint8_t* line, int n, int64_t step, Blend blend, Base base) {
-  const int64_t stride = step * kPixelBytes;
-  const auto at = [&](int i) { return line + int64_t(i) * stride; };
+template <Blend blend, Base base>
+void SmoothLine(uint8_t* line, int n) {
   int i = 0;
   while (i < n) {
-    if (at(i)[3] == 0) {
+    if (line[int64_t(i) * kPixelBytes + 3] == 0) {
       ++i;
       continue;
     }
     const int first = i;
-    while (i + 1 < n && at(i + 1)[3] != 0) ++i;
+    while (i + 1 < n && line[int64_t(i + 1) * kPixelBytes + 3] != 0) ++i;
     const int last = i++;
     if (last - first < 2) continue;
     const int a = base == Base::First ? first : last;
     const int b = base == Base::First ? last : first;
-    const uint8_t* e = at(a);
-    const uint8_t* f = at(b);
+    const uint8_t* pa = line + int64_t(a) * kPixelBytes;
+    const uint8_t* pb = line + int64_t(b) * kPixelBytes;
+    const int e0 = pa[0], e1 = pa[1], e2 = pa[2];
     const double span = double(b - a);
-    const double rise[3] = {double(f[0] - e[0]), double(f[1] - e[1]), double(f[2] - e[2])};
-    for (int k = first + 1; k < last; ++k) {
+    const double rise0 = double(pb[0] - e0), rise1 = double(pb[1] - e1), rise2 = double(pb[2] - e2);
+    uint8_t* p = line + int64_t(first + 1) * kPixelBytes;
+    for (int k = first + 1; k < last; ++k, p += kPixelBytes) {
       const double t = double(k - a) / span;
-      uint8_t* p = at(k);
-      for (int c = 0; c < 3; ++c) {
-        // The conversion truncates toward zero; L lies between E and F.
-        const int l = e[c] + int(rise[c] * t);
-        p[c] = uint8_t(blend == Blend::Replace ? l : (l + p[c]) / 2);
+      // The conversions truncate toward zero; L lies between E and F.
+      int l0 = e0 + int(rise0 * t), l1 = e1 + int(rise1 * t), l2 = e2 + int(rise2 * t);
+      if (blend == Blend::Average) {
+        l0 = (l0 + p[0]) / 2;
+        l1 = (l1 + p[1]) / 2;
+        l2 = (l2 + p[2]) / 2;
       }
+      p[0] = uint8_t(l0);
+      p[1] = uint8_t(l1);
+      p[2] = uint8_t(l2);
       p[3] = kOpaque;
     }
   }
@@ -176,15 +207,17 @@ int64_t ColumnOf(Walk walk, int line, int r, int height) {
 }
 
 // Smooths the lines of one walk over an image, kStripLines lines at a time:
-// each strip is copied into `strip` (walk step r at row r, line k at pixel
-// k), every line smoothed there, and copied back. Pixels of a strip line
-// outside the area are 0 there, so that no run reaches beyond the area.
-void SmoothStrips(const AreaImage& image, Walk walk, Blend blend, Base base, int firstStrip, int lastStrip) {
+// each strip is copied into `strip`, line after line (walk step r of line k
+// at pixel k x height + r), every line smoothed there, and copied back.
+// Pixels of a strip line outside the area are 0 there, so that no run
+// reaches beyond the area.
+template <Blend blend, Base base>
+void SmoothStrips(const AreaImage& image, Walk walk, int firstStrip, int lastStrip) {
   const int width = image.Width();
   const int height = image.Height();
   const int lines = LineCount(walk, width, height);
   std::vector<uint8_t> strip(size_t(height) * kStripLines * kPixelBytes);
-  const int64_t stripRow = int64_t(kStripLines) * kPixelBytes;
+  const int64_t lineBytes = int64_t(height) * kPixelBytes;
   for (int s = firstStrip; s < lastStrip; ++s) {
     const int first = s * kStripLines;
     const int count = std::min(kStripLines, lines - first);
@@ -193,48 +226,51 @@ void SmoothStrips(const AreaImage& image, Walk walk, Blend blend, Base base, int
     int high = height;
     if (walk == Walk::UpRight) {
       low = std::max(0, height - first - count);
-      high = std::min<int64_t>(height, int64_t(width) + height - 1 - first);
+      high = int(std::min<int64_t>(height, int64_t(width) + height - 1 - first));
     } else if (walk == Walk::UpLeft) {
       low = std::max(0, first - width + 1);
       high = std::min(height, first + count);
     }
     if (high - low < 3) continue;  // no line has an interior pixel
-    // The columns [from, to) of the area that the strip covers at step r,
-    // from line first + (from - column of line first).
-    const auto span = [&](int r, int64_t& from, int64_t& to) {
+    // Line k of the strip lies at area column column + k at step r; the
+    // lines [from, to) lie in the area there.
+    const auto span = [&](int r, int& from, int& to) {
       const int64_t column = ColumnOf(walk, first, r, height);
-      from = std::max<int64_t>(column, 0);
-      to = std::min<int64_t>(column + count, width);
+      from = int(std::clamp<int64_t>(-column, 0, count));
+      to = int(std::clamp<int64_t>(int64_t(width) - column, from, count));
       return column;
     };
     for (int r = low; r < high; ++r) {
-      uint8_t* out = strip.data() + int64_t(r) * stripRow;
-      std::memset(out, 0, size_t(stripRow));
-      int64_t from = 0, to = 0;
+      int from = 0, to = 0;
       const int64_t column = span(r, from, to);
-      if (to > from)
-        std::memcpy(out + (from - column) * kPixelBytes, image.Row(height - 1 - r) + from * kPixelBytes,
-                    size_t(to - from) * kPixelBytes);
+      const uint8_t* pixels = image.Row(height - 1 - r);
+      uint8_t* out = strip.data() + int64_t(r) * kPixelBytes;
+      for (int k = 0; k < count; ++k, out += lineBytes) {
+        if (k >= from && k < to)
+          std::memcpy(out, pixels + (column + k) * kPixelBytes, kPixelBytes);
+        else
+          std::memset(out, 0, kPixelBytes);
+      }
     }
     for (int k = 0; k < count; ++k)
-      SmoothLine(strip.data() + int64_t(low) * stripRow + int64_t(k) * kPixelBytes, high - low, kStripLines, blend,
-                 base);
+      SmoothLine<blend, base>(strip.data() + k * lineBytes + int64_t(low) * kPixelBytes, high - low);
     for (int r = low; r < high; ++r) {
-      int64_t from = 0, to = 0;
+      int from = 0, to = 0;
       const int64_t column = span(r, from, to);
-      if (to > from)
-        std::memcpy(image.Row(height - 1 - r) + from * kPixelBytes,
-                    strip.data() + int64_t(r) * stripRow + (from - column) * kPixelBytes,
-                    size_t(to - from) * kPixelBytes);
+      uint8_t* pixels = image.Row(height - 1 - r);
+      const uint8_t* in = strip.data() + int64_t(r) * kPixelBytes;
+      for (int k = from; k < to; ++k)
+        std::memcpy(pixels + (column + k) * kPixelBytes, in + k * lineBytes, kPixelBytes);
     }
   }
 }
 
-void SmoothWalk(const AreaImage& image, Walk walk, Blend blend, Base base, int workers) {
+template <Blend blend, Base base>
+void SmoothWalk(const AreaImage& image, Walk walk, int workers) {
   const int lines = LineCount(walk, image.Width(), image.Height());
   const int strips = (lines + kStripLines - 1) / kStripLines;
   ForEachRowRange(strips, workers,
-                  [&](int first, int last) { SmoothStrips(image, walk, blend, base, first, last); });
+                  [&](int first, int last) { SmoothStrips<blend, base>(image, walk, first, last); });
 }
 
 // One pass of the solver at the offset o: the sampled values of the region
@@ -247,15 +283,15 @@ void SmoothPass(const StrokeRows& rows, const CanvasRect& area, PixelPoint o, co
     for (int row = first; row < last; ++row) {
       SampleRow(rows, area, o, area.top + row, diagonal.Row(row), straight.Row(row));
       // Rows left to right, first.
-      SmoothLine(straight.Row(row), area.Width(), 1, Blend::Replace, Base::First);
+      SmoothLine<Blend::Replace, Base::First>(straight.Row(row), area.Width());
     }
   });
   // Then the columns from the bottom up, averaged with the rows' result.
-  SmoothWalk(straight, Walk::Up, Blend::Average, Base::First, workers);
+  SmoothWalk<Blend::Average, Base::First>(straight, Walk::Up, workers);
   // The diagonals rising to the right from their lower-left end, then those
   // rising to the left, averaged, from their upper-left end.
-  SmoothWalk(diagonal, Walk::UpRight, Blend::Replace, Base::First, workers);
-  SmoothWalk(diagonal, Walk::UpLeft, Blend::Average, Base::Last, workers);
+  SmoothWalk<Blend::Replace, Base::First>(diagonal, Walk::UpRight, workers);
+  SmoothWalk<Blend::Average, Base::Last>(diagonal, Walk::UpLeft, workers);
 }
 
 // The membrane of a pass: the mean of its two smoothings, alpha 100 where
@@ -356,8 +392,10 @@ bool HealStroke(const StrokeRows& rows, const CanvasRect& dirty, const HealingSo
         ResultRow(rows, area, source, area.top + row, target.Row(row), straight.Row(row), diagonal.Row(row));
     });
   } catch (const std::bad_alloc&) {
-    // Only the strip buffers are allocated on the way, all before the
-    // StrokeLayer is written.
+    // The strip buffers, allocated before the StrokeLayer is written.
+    return false;
+  } catch (const std::system_error&) {
+    // A helper thread could not be started (before any row was written).
     return false;
   }
   return true;

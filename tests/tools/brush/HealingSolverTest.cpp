@@ -38,7 +38,11 @@ bool InDisc(int x, int y, PixelPoint centre, int radius) {
 class HealingSolverTest : public ToolHostFixture {
  protected:
   HealingSolverTest() : ToolHostFixture(kWidth, kHeight, FullSizeView(kWidth, kHeight)) {}
-  ~HealingSolverTest() override { ClearStroke(); }
+  ~HealingSolverTest() override {
+    ClearStroke();
+    // Before the fake frame goes, which the tool host tells when the document closes.
+    host.AttachDocument(nullptr, nullptr, false);
+  }
 
   LayerPtr Current() { return document.Layers().GetCurrentLayer(); }
   void Fill(const std::function<Pixel(int, int)>& pixel) {
