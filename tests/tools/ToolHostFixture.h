@@ -37,6 +37,11 @@ class ToolHostFixture : public ::testing::Test {
     host.SetFrame(&frame);
     host.AttachDocument(&document, &view, false);
   }
+  // The host lets go of the document and the frame before they go.
+  ~ToolHostFixture() override {
+    host.AttachDocument(nullptr, nullptr, false);
+    host.SetFrame(nullptr);
+  }
   ToolInput At(int flags, int x, int y) const { return ToolInput{flags, {x, y}, view.Geometry()}; }
   // A press, one move and the release.
   void Drag(PixelPoint from, PixelPoint to, int flags = 0) {

@@ -40,8 +40,6 @@ class HealingSolverTest : public ToolHostFixture {
   HealingSolverTest() : ToolHostFixture(kWidth, kHeight, FullSizeView(kWidth, kHeight)) {}
   ~HealingSolverTest() override {
     ClearStroke();
-    // Before the fake frame goes, which the tool host tells when the document closes.
-    host.AttachDocument(nullptr, nullptr, false);
   }
 
   LayerPtr Current() { return document.Layers().GetCurrentLayer(); }
