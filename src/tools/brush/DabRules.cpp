@@ -1,6 +1,7 @@
 #include "tools/brush/DabRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,20 @@ namespace lumaro {
 namespace {
 
 constexpr double kMeanTolerance = 1e-9;
+
+// n x 100 / alpha (n up to 510, alpha 1..100) as a multiplication by
+// ceil(2^24 / alpha) and a shift: the error stays below one part in 2^24 / 100
+// of the quotient, so the result is the exact integer quotient.
+constexpr int kScaleShift = 24;
+constexpr std::array<uint32_t, 101> kCoverageReciprocals = [] {
+  std::array<uint32_t, 101> m{};
+  for (uint32_t alpha = 1; alpha <= 100; ++alpha) m[alpha] = ((1u << kScaleShift) + alpha - 1) / alpha;
+  return m;
+}();
+
+inline int ScaleByCoverage(int n, int alpha) {
+  return int((uint64_t(uint32_t(n) * 100u) * kCoverageReciprocals[size_t(alpha)]) >> kScaleShift);
+}
 
 void Keep(const uint8_t* layer, uint8_t* out) {
   if (layer)
@@ -31,7 +46,8 @@ void BrushResult(const uint8_t* layer, uint32_t colour, int e, uint8_t* out) {
   const int a = std::min<int>(layer[3], 100);
   const int p = t(100 - e, a);
   const int alpha = std::min(100, e + p);
-  for (int ch = 0; ch < 3; ++ch) out[ch] = uint8_t(std::min(255, (t(layer[ch], p) + t(paint[ch], e)) * 100 / alpha));
+  for (int ch = 0; ch < 3; ++ch)
+    out[ch] = uint8_t(std::min(255, ScaleByCoverage(t(layer[ch], p) + t(paint[ch], e), alpha)));
   out[3] = uint8_t(alpha);
 }
 

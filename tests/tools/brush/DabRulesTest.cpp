@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "pixel/LookupTables.h"
 #include "tools/brush/DabRules.h"
 #include "tools/brush/ToneCurveTable.h"
 
@@ -150,3 +151,25 @@ TEST(DabRulesTest, SharpenAndBlurLeaveAUniformAreaAlone) {
 }
 
 }  // namespace
+
+TEST(DabRulesTest, TheBrushBlendsExactlyAsTheIntegerRuleSays) {
+  // Every coverage of the layer pixel and of the dab against the rule with
+  // plain divisions, for channel values at the ends and in between.
+  const PercentTable& t = GetPercentTable();
+  for (int a = 1; a <= 100; ++a)
+    for (int e = 1; e <= 100; ++e)
+      for (const int x : {0, 1, 99, 128, 254, 255})
+        for (const int f : {0, 3, 200, 255}) {
+          const std::array<uint8_t, 4> layer{uint8_t(x), uint8_t(255 - x), uint8_t(x / 2), uint8_t(a)};
+          const uint32_t colour = uint32_t(f) << 16 | uint32_t(255 - f) << 8 | uint32_t(f / 3);
+          std::array<uint8_t, 4> out{};
+          BrushResult(layer.data(), colour, e, out.data());
+          const int p = t(100 - e, a);
+          const int alpha = std::min(100, e + p);
+          const int paint[3] = {f, 255 - f, f / 3};
+          for (int ch = 0; ch < 3; ++ch)
+            ASSERT_EQ(out[size_t(ch)], std::min(255, (t(layer[size_t(ch)], p) + t(paint[ch], e)) * 100 / alpha))
+                << a << " " << e << " " << x << " " << f << " " << ch;
+          ASSERT_EQ(out[3], alpha);
+        }
+}
