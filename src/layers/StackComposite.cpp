@@ -238,20 +238,22 @@ __attribute__((target("avx2"))) int WriteOnWhiteWide(const uint32_t* state, int 
   return j;
 }
 
-// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays.
-__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out) {
+// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays
+// (fourth < 0) or becomes fourth.
+__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out, int fourth) {
   const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i keepMask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i k255 = _mm256_set1_epi32(255 * 20972);
   const __m256i spread = _mm256_set1_epi32(0x010101);
+  const __m256i given = _mm256_set1_epi32(int(uint32_t(fourth & 0xFF) << 24));
   int j = 0;
   for (; j + 8 <= n; j += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
     const __m256i white = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), k255), 21);
     const __m256i value = _mm256_add_epi32(_mm256_and_si256(s, colourMask), _mm256_mullo_epi32(white, spread));
     __m256i* target = reinterpret_cast<__m256i*>(out + 4 * int64_t(j));
-    const __m256i old = _mm256_loadu_si256(target);
-    _mm256_storeu_si256(target, _mm256_or_si256(value, _mm256_and_si256(old, keepMask)));
+    const __m256i top = fourth < 0 ? _mm256_and_si256(_mm256_loadu_si256(target), keepMask) : given;
+    _mm256_storeu_si256(target, _mm256_or_si256(value, top));
   }
   return j;
 }
@@ -327,7 +329,7 @@ inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<con
 int BlendLayersWide(const uint8_t* const*, const uint32_t*, int, uint32_t*, int, uint32_t&) { return 0; }
 int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
 int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
-int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
+int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*, int) { return 0; }
 int CopyOpaqueToBgr(const uint8_t*, int, uint8_t*) { return 0; }
 inline void Prefetch(const uint8_t*) {}
 bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, bool, int& done) {
@@ -352,6 +354,18 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     source.weights = Weights(rows->opacity);
     sources_.push_back(std::move(source));
   }
+}
+
+std::unique_ptr<StackComposer> StackComposer::SameLayers() const {
+  auto twin = std::unique_ptr<StackComposer>(new StackComposer(store_, {}));
+  twin->wide_ = wide_;
+  for (const Source& source : sources_) {
+    Source copy;
+    copy.layer = source.layer;
+    copy.weights = source.weights;
+    twin->sources_.push_back(std::move(copy));
+  }
+  return twin;
 }
 
 void StackComposer::SetColumns(int firstColumn, int count) {
@@ -678,20 +692,40 @@ void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
     }
     return;
   }
-  const int done = bytesPerPixel == 4 && wide_ ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
-  for (int j = done; j < count_; ++j) {
-    const uint32_t s = state_[j];
+  WritePixels(out, 0, count_, -1);
+}
+
+void StackComposer::WriteOnWhite(uint8_t* out, int first, int count, int fourth) const {
+  first = std::clamp(first, 0, count_);
+  count = std::clamp(count, 0, count_ - first);
+  WritePixels(out, first, count, fourth < 0 ? -1 : std::min(fourth, 255));
+}
+
+void StackComposer::WritePixels(uint8_t* out, int first, int count, int fourth) const {
+  const uint32_t* white = White().entries;
+  const uint32_t* state = state_.data() + first;
+  const int done = wide_ ? WriteOnWhiteWide4(state, count, out, fourth) : 0;
+  const uint32_t given = uint32_t(fourth & 0xFF) << 24;
+  for (int j = done; j < count; ++j) {
+    const uint32_t s = state[j];
     const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
-    uint8_t* o = out + int64_t(bytesPerPixel) * j;
-    uint32_t old;
-    std::memcpy(&old, o, 4);
-    const uint32_t merged = (old & 0xFF000000u) | value;
+    uint8_t* o = out + 4 * int64_t(j);
+    uint32_t top = given;
+    if (fourth < 0) {
+      std::memcpy(&top, o, 4);
+      top &= 0xFF000000u;
+    }
+    const uint32_t merged = top | value;
     std::memcpy(o, &merged, 4);
   }
 }
 
-void StackComposer::WriteState(uint8_t* out) const {
-  if (count_ > 0) std::memcpy(out, state_.data(), size_t(count_) * 4);
+void StackComposer::WriteState(uint8_t* out) const { WriteState(out, 0, count_); }
+
+void StackComposer::WriteState(uint8_t* out, int first, int count) const {
+  first = std::clamp(first, 0, count_);
+  count = std::clamp(count, 0, count_ - first);
+  if (count > 0) std::memcpy(out, state_.data() + first, size_t(count) * 4);
 }
 
 void StackComposer::WriteMerged(uint8_t* out) const {
