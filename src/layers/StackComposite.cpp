@@ -114,6 +114,22 @@ __attribute__((target("avx2"))) inline __m256i Div100Small(__m256i x, const Wide
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, k.k5243), 3);
 }
 
+// w = floor(opacity * A * T / 10000) of sixteen pixels (16-bit lanes, A and T
+// at most 100). With q = opacity * A = 100 qh + ql it is
+// floor((qh * T + floor(ql * T / 100)) / 100); when every A is 100 (an opaque
+// stretch of the layer) that is floor(opacity * T / 100) in one step.
+__attribute__((target("avx2"))) inline __m256i WideWeights(__m256i a, __m256i opacity, __m256i t,
+                                                           const WideConstants& k) {
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(a, k.c100)) == -1)
+    return Div100Small(_mm256_mullo_epi16(opacity, t), k);
+  const __m256i q = _mm256_mullo_epi16(a, opacity);
+  const __m256i qh = Div100Small(q, k);
+  const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
+  const __m256i u = _mm256_mullo_epi16(qh, t);
+  const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
+  return Div100Small(_mm256_add_epi16(u, v), k);
+}
+
 // The top bytes (A or T) of sixteen pixels as 16-bit lanes, in the order
 // [a0-3, b0-3 | a4-7, b4-7].
 __attribute__((target("avx2"))) inline __m256i TopBytes(__m256i a, __m256i b) {
@@ -168,12 +184,7 @@ __attribute__((target("avx2"))) bool BlendWideGroups(const uint8_t* src, uint32_
       if constexpr (kFullOpacity) {
         w = Div100Small(_mm256_mullo_epi16(a, t), k);
       } else {
-        const __m256i q = _mm256_mullo_epi16(a, op);
-        const __m256i qh = Div100Small(q, k);
-        const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
-        const __m256i u = _mm256_mullo_epi16(qh, t);
-        const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
-        w = Div100Small(_mm256_add_epi16(u, v), k);
+        w = WideWeights(a, op, t, k);
       }
       open = _mm256_or_si256(open, _mm256_sub_epi16(t, w));
     }
@@ -304,12 +315,7 @@ __attribute__((target("avx2"))) int BlendLayersWide(const uint8_t* const* rows, 
       const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
       const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
       const __m256i a = _mm256_min_epu16(TopBytes(p0, p1), k.c100);
-      const __m256i q = _mm256_mullo_epi16(a, op[l]);
-      const __m256i qh = Div100Small(q, k);
-      const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
-      const __m256i u = _mm256_mullo_epi16(qh, t);
-      const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
-      const __m256i w = Div100Small(_mm256_add_epi16(u, v), k);
+      const __m256i w = WideWeights(a, op[l], t, k);
       sum0 = _mm256_add_epi32(sum0, _mm256_and_si256(Products(p0, w, 0, k), k.colourMask));
       sum1 = _mm256_add_epi32(sum1, _mm256_and_si256(Products(p1, w, 1, k), k.colourMask));
       t = _mm256_sub_epi16(t, w);
