@@ -1,7 +1,8 @@
 // The canvas renderer on a 20,000,000-pixel document (5000 x 4000) with three
 // visible layers (an opaque photo-like base and two layers at 50% opacity):
 // every tile of a 1920 x 1080 view at zoom 1, 0.25 and 4, first the output
-// buffers alone (what the view waits for), then a whole full pass (output
+// buffers alone (what the view waits for: the renderer's pass, and the tiles
+// composed one by one on one thread), then a whole full pass (output
 // plus the above and below buffers), then the output recomposed from the above
 // and below buffers and the current layer (what a preview redraws), beside a
 // memcpy of the view's bytes.
@@ -82,7 +83,28 @@ Scene& TheScene() {
   return scene;
 }
 
-// The output buffers of every visible tile, from all layers.
+// The output buffers of every visible tile from all layers, as the renderer's
+// pass after a redraw request renders them (the split buffers are current).
+void OutputPass(benchmark::State& state, float zoom) {
+  Scene& scene = TheScene();
+  scene.Show(zoom, 0, 0);
+  scene.document->RequestRedraw();
+  scene.renderer->Pass();
+  TileCache& cache = scene.renderer->Cache();
+  uint64_t tiles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.document->RequestRedraw();
+    const uint64_t before = cache.rendered;
+    state.ResumeTiming();
+    scene.renderer->Pass();
+    tiles = cache.rendered - before;
+  }
+  state.counters["tiles"] = double(tiles);
+  state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
+}
+
+// The same output buffers composed tile by tile on this thread alone.
 void OutputTiles(benchmark::State& state, float zoom) {
   Scene& scene = TheScene();
   scene.Show(zoom, 0, 0);
@@ -165,9 +187,11 @@ void ViewPicture(benchmark::State& state, float zoom) {
   state.SetBytesProcessed(state.iterations() * int64_t(kViewWidth) * kViewHeight * 4);
 }
 
-void BM_OutputZoom1(benchmark::State& state) { OutputTiles(state, 1.0f); }
-void BM_OutputZoomQuarter(benchmark::State& state) { OutputTiles(state, 0.25f); }
-void BM_OutputZoom4(benchmark::State& state) { OutputTiles(state, 4.0f); }
+void BM_OutputZoom1(benchmark::State& state) { OutputPass(state, 1.0f); }
+void BM_OutputZoomQuarter(benchmark::State& state) { OutputPass(state, 0.25f); }
+void BM_OutputZoom4(benchmark::State& state) { OutputPass(state, 4.0f); }
+void BM_OutputOneByOneZoom1(benchmark::State& state) { OutputTiles(state, 1.0f); }
+void BM_OutputOneByOneZoomQuarter(benchmark::State& state) { OutputTiles(state, 0.25f); }
 void BM_FullPassZoom1(benchmark::State& state) { FullPass(state, 1.0f); }
 void BM_FullPassZoomQuarter(benchmark::State& state) { FullPass(state, 0.25f); }
 void BM_FullPassZoom4(benchmark::State& state) { FullPass(state, 4.0f); }
@@ -212,6 +236,8 @@ BENCHMARK(lumaro::bench::MemcpyBaseline)
 BENCHMARK(BM_OutputZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputZoom4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputOneByOneZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputOneByOneZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoom1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoomQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassZoom4)->Unit(benchmark::kMillisecond);

@@ -114,6 +114,22 @@ __attribute__((target("avx2"))) inline __m256i Div100Small(__m256i x, const Wide
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, k.k5243), 3);
 }
 
+// w = floor(opacity * A * T / 10000) of sixteen pixels (16-bit lanes, A and T
+// at most 100). With q = opacity * A = 100 qh + ql it is
+// floor((qh * T + floor(ql * T / 100)) / 100); when every A is 100 (an opaque
+// stretch of the layer) that is floor(opacity * T / 100) in one step.
+__attribute__((target("avx2"))) inline __m256i WideWeights(__m256i a, __m256i opacity, __m256i t,
+                                                           const WideConstants& k) {
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(a, k.c100)) == -1)
+    return Div100Small(_mm256_mullo_epi16(opacity, t), k);
+  const __m256i q = _mm256_mullo_epi16(a, opacity);
+  const __m256i qh = Div100Small(q, k);
+  const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
+  const __m256i u = _mm256_mullo_epi16(qh, t);
+  const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
+  return Div100Small(_mm256_add_epi16(u, v), k);
+}
+
 // The top bytes (A or T) of sixteen pixels as 16-bit lanes, in the order
 // [a0-3, b0-3 | a4-7, b4-7].
 __attribute__((target("avx2"))) inline __m256i TopBytes(__m256i a, __m256i b) {
@@ -168,12 +184,7 @@ __attribute__((target("avx2"))) bool BlendWideGroups(const uint8_t* src, uint32_
       if constexpr (kFullOpacity) {
         w = Div100Small(_mm256_mullo_epi16(a, t), k);
       } else {
-        const __m256i q = _mm256_mullo_epi16(a, op);
-        const __m256i qh = Div100Small(q, k);
-        const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
-        const __m256i u = _mm256_mullo_epi16(qh, t);
-        const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
-        w = Div100Small(_mm256_add_epi16(u, v), k);
+        w = WideWeights(a, op, t, k);
       }
       open = _mm256_or_si256(open, _mm256_sub_epi16(t, w));
     }
@@ -238,20 +249,22 @@ __attribute__((target("avx2"))) int WriteOnWhiteWide(const uint32_t* state, int 
   return j;
 }
 
-// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays.
-__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out) {
+// B, G, R of state[0..n) on white into 4-byte pixels whose fourth byte stays
+// (fourth < 0) or becomes fourth.
+__attribute__((target("avx2"))) int WriteOnWhiteWide4(const uint32_t* state, int n, uint8_t* out, int fourth) {
   const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i keepMask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i k255 = _mm256_set1_epi32(255 * 20972);
   const __m256i spread = _mm256_set1_epi32(0x010101);
+  const __m256i given = _mm256_set1_epi32(int(uint32_t(fourth & 0xFF) << 24));
   int j = 0;
   for (; j + 8 <= n; j += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + j));
     const __m256i white = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), k255), 21);
     const __m256i value = _mm256_add_epi32(_mm256_and_si256(s, colourMask), _mm256_mullo_epi32(white, spread));
     __m256i* target = reinterpret_cast<__m256i*>(out + 4 * int64_t(j));
-    const __m256i old = _mm256_loadu_si256(target);
-    _mm256_storeu_si256(target, _mm256_or_si256(value, _mm256_and_si256(old, keepMask)));
+    const __m256i top = fourth < 0 ? _mm256_and_si256(_mm256_loadu_si256(target), keepMask) : given;
+    _mm256_storeu_si256(target, _mm256_or_si256(value, top));
   }
   return j;
 }
@@ -302,12 +315,7 @@ __attribute__((target("avx2"))) int BlendLayersWide(const uint8_t* const* rows, 
       const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
       const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
       const __m256i a = _mm256_min_epu16(TopBytes(p0, p1), k.c100);
-      const __m256i q = _mm256_mullo_epi16(a, op[l]);
-      const __m256i qh = Div100Small(q, k);
-      const __m256i ql = _mm256_sub_epi16(q, _mm256_mullo_epi16(qh, k.c100));
-      const __m256i u = _mm256_mullo_epi16(qh, t);
-      const __m256i v = Div100Small(_mm256_mullo_epi16(ql, t), k);
-      const __m256i w = Div100Small(_mm256_add_epi16(u, v), k);
+      const __m256i w = WideWeights(a, op[l], t, k);
       sum0 = _mm256_add_epi32(sum0, _mm256_and_si256(Products(p0, w, 0, k), k.colourMask));
       sum1 = _mm256_add_epi32(sum1, _mm256_and_si256(Products(p1, w, 1, k), k.colourMask));
       t = _mm256_sub_epi16(t, w);
@@ -327,7 +335,7 @@ inline void Prefetch(const uint8_t* address) { _mm_prefetch(reinterpret_cast<con
 int BlendLayersWide(const uint8_t* const*, const uint32_t*, int, uint32_t*, int, uint32_t&) { return 0; }
 int CopyOpaqueWide(const uint8_t*, uint32_t*, int) { return 0; }
 int WriteOnWhiteWide(const uint32_t*, int, uint8_t*) { return 0; }
-int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*) { return 0; }
+int WriteOnWhiteWide4(const uint32_t*, int, uint8_t*, int) { return 0; }
 int CopyOpaqueToBgr(const uint8_t*, int, uint8_t*) { return 0; }
 inline void Prefetch(const uint8_t*) {}
 bool BlendWide(const uint8_t*, uint32_t, uint32_t*, int, bool, int& done) {
@@ -352,6 +360,18 @@ StackComposer::StackComposer(FileDynamicStore& store, const std::vector<LayerPtr
     source.weights = Weights(rows->opacity);
     sources_.push_back(std::move(source));
   }
+}
+
+std::unique_ptr<StackComposer> StackComposer::SameLayers() const {
+  auto twin = std::unique_ptr<StackComposer>(new StackComposer(store_, {}));
+  twin->wide_ = wide_;
+  for (const Source& source : sources_) {
+    Source copy;
+    copy.layer = source.layer;
+    copy.weights = source.weights;
+    twin->sources_.push_back(std::move(copy));
+  }
+  return twin;
 }
 
 void StackComposer::SetColumns(int firstColumn, int count) {
@@ -678,20 +698,40 @@ void StackComposer::WriteOnWhite(uint8_t* out, int bytesPerPixel) const {
     }
     return;
   }
-  const int done = bytesPerPixel == 4 && wide_ ? WriteOnWhiteWide4(state_.data(), count_, out) : 0;
-  for (int j = done; j < count_; ++j) {
-    const uint32_t s = state_[j];
+  WritePixels(out, 0, count_, -1);
+}
+
+void StackComposer::WriteOnWhite(uint8_t* out, int first, int count, int fourth) const {
+  first = std::clamp(first, 0, count_);
+  count = std::clamp(count, 0, count_ - first);
+  WritePixels(out, first, count, fourth < 0 ? -1 : std::min(fourth, 255));
+}
+
+void StackComposer::WritePixels(uint8_t* out, int first, int count, int fourth) const {
+  const uint32_t* white = White().entries;
+  const uint32_t* state = state_.data() + first;
+  const int done = wide_ ? WriteOnWhiteWide4(state, count, out, fourth) : 0;
+  const uint32_t given = uint32_t(fourth & 0xFF) << 24;
+  for (int j = done; j < count; ++j) {
+    const uint32_t s = state[j];
     const uint32_t value = (s & 0x00FFFFFFu) + white[s >> 24];
-    uint8_t* o = out + int64_t(bytesPerPixel) * j;
-    uint32_t old;
-    std::memcpy(&old, o, 4);
-    const uint32_t merged = (old & 0xFF000000u) | value;
+    uint8_t* o = out + 4 * int64_t(j);
+    uint32_t top = given;
+    if (fourth < 0) {
+      std::memcpy(&top, o, 4);
+      top &= 0xFF000000u;
+    }
+    const uint32_t merged = top | value;
     std::memcpy(o, &merged, 4);
   }
 }
 
-void StackComposer::WriteState(uint8_t* out) const {
-  if (count_ > 0) std::memcpy(out, state_.data(), size_t(count_) * 4);
+void StackComposer::WriteState(uint8_t* out) const { WriteState(out, 0, count_); }
+
+void StackComposer::WriteState(uint8_t* out, int first, int count) const {
+  first = std::clamp(first, 0, count_);
+  count = std::clamp(count, 0, count_ - first);
+  if (count > 0) std::memcpy(out, state_.data() + first, size_t(count) * 4);
 }
 
 void StackComposer::WriteMerged(uint8_t* out) const {

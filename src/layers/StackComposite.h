@@ -11,6 +11,7 @@
 // are not forced (pixel/KernelChoice.h) at the time the composer is made;
 // both give the same bytes.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "layers/Layer.h"
@@ -25,6 +26,9 @@ class StackComposer {
   // layers: bottom first, as in the layer list. The descriptors of the
   // participating layers are prepared here once.
   StackComposer(FileDynamicStore& store, const std::vector<LayerPtr>& layers);
+  // A composer of the same layers with a row state of its own (for another
+  // thread): the descriptors are copied, nothing is read from the layers.
+  std::unique_ptr<StackComposer> SameLayers() const;
 
   // Output column j shows canvas column firstColumn + j.
   void SetColumns(int firstColumn, int count);
@@ -37,6 +41,10 @@ class StackComposer {
   // The composed row on white: B, G, R per pixel, bytesPerPixel apart (3 or 4;
   // with 4 the fourth byte is left as it is).
   void WriteOnWhite(uint8_t* out, int bytesPerPixel) const;
+  // Output columns [first, first + count) of the composed row on white as
+  // 32-bit pixels B, G, R and a fourth byte that is left as it is (fourth < 0)
+  // or becomes fourth.
+  void WriteOnWhite(uint8_t* out, int first, int count, int fourth) const;
   // Asks the processor to fetch what ComposeRow(canvasY) will read, so that
   // it arrives while the row before is composed.
   void PrefetchRow(int canvasY);
@@ -46,6 +54,8 @@ class StackComposer {
   // The composed row as it stands: B, G, R accumulated and the transparency
   // left, 32 bits per pixel.
   void WriteState(uint8_t* out) const;
+  // Output columns [first, first + count) of it.
+  void WriteState(uint8_t* out, int first, int count) const;
   // The composed row without background as 32-bit pixels B, G, R, alpha.
   void WriteMerged(uint8_t* out) const;
 
@@ -70,6 +80,7 @@ class StackComposer {
   };
 
   void Reset();
+  void WritePixels(uint8_t* out, int first, int count, int fourth) const;
   bool AnyOpen() const;
   void Span(const Source& source, int& first, int& last) const;
   // The layer row of a source that canvas row canvasY reads and the

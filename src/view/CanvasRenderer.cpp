@@ -1,11 +1,59 @@
 #include "view/CanvasRenderer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "pixel/RowRanges.h"
 #include "view/TileComposer.h"
 
 namespace lumaro {
 namespace {
 
 constexpr int kIdleRepaintLoops = 15;
+// At most this many tiles side by side are rendered together: a longer row of
+// tiles is cut into runs of about equal length, so that the workers of a
+// pass get shares of about equal size.
+constexpr int kRunTiles = 8;
+
+// Tiles tx = firstTx .. firstTx + count - 1 of tile row ty.
+struct RunPlace {
+  int ty = 0;
+  int firstTx = 0;
+  int count = 0;
+};
+
+// Calls work(worker) for worker 0 on this thread and for the others on threads
+// of their own, and returns when all have ended. A thread that cannot be
+// started leaves its share to the others (the work is shared out as it goes);
+// an exception of any worker is passed on after all have ended.
+template <typename Work>
+void RunWorkers(int workers, Work work) {
+  std::vector<std::exception_ptr> failures(size_t(std::max(workers, 1)));
+  const auto guarded = [&](int worker) {
+    try {
+      work(worker);
+    } catch (...) {
+      failures[size_t(worker)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(failures.size());
+  for (int worker = 1; worker < workers; ++worker) {
+    try {
+      helpers.emplace_back(guarded, worker);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  guarded(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
 
 ImageKey KeyOf(int tx, int ty, const DisplayState& display, float zoom) {
   return ImageKey{tx * kTileSize, ty * kTileSize, display.number.load(std::memory_order_relaxed), zoom};
@@ -125,34 +173,97 @@ bool CanvasRenderer::RenderTiles(DisplayState& display, const TileRange& range, 
   return true;
 }
 
-bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) {
+template <typename Wanted, typename Done>
+bool CanvasRenderer::RenderRuns(DisplayState& display, const TileRange& range, int parts, bool stopOnPause,
+                                bool publish, Wanted wanted, Done done) {
+  std::vector<RunPlace> runs;
+  int tiles = 0;
+  for (int ty = range.firstY; ty <= range.lastY; ++ty)
+    for (int tx = range.firstX; tx <= range.lastX;) {
+      if (!wanted(tx, ty, cache_.At(tx, ty))) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end <= range.lastX && wanted(end, ty, cache_.At(end, ty))) ++end;
+      const int length = end - tx;
+      const int pieces = (length + kRunTiles - 1) / kRunTiles;
+      for (int piece = 0; piece < pieces; ++piece) {
+        const int from = tx + int(int64_t(length) * piece / pieces);
+        const int to = tx + int(int64_t(length) * (piece + 1) / pieces);
+        runs.push_back(RunPlace{ty, from, to - from});
+      }
+      tiles += length;
+      tx = end;
+    }
+  if (runs.empty()) return true;
   RenderSnapshot& snapshot = *display.snapshot;
   const float zoom = display.view.zoom;
-  const bool complete = RenderTiles(display, range, [&](int tx, int ty, Tile& tile) {
-    const ImageKey key = KeyOf(tx, ty, display, zoom);
-    if (tile.image == key) return false;
-    ComposeTile(snapshot, GeometryOf(tx, ty, zoom, cache_), tile);
-    tile.image = key;
-    return true;
-  });
+  // The sampling table is made here, once, before the workers read it.
+  if (zoom < 1.0f) cache_.Sampling(zoom);
+  const ConcurrencyGate* gate = stopOnPause ? &display.gate : nullptr;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stopped{false};
+  std::atomic<uint64_t> rendered{0};
+  const auto work = [&](int worker) {
+    std::vector<TileGeometry> geometries;
+    std::vector<Tile*> run;
+    while (!stopped.load(std::memory_order_relaxed)) {
+      if (gate && gate->StopWanted()) {
+        stopped.store(true);
+        return;
+      }
+      const size_t index = next.fetch_add(1);
+      if (index >= runs.size()) return;
+      const RunPlace& place = runs[index];
+      geometries.clear();
+      run.clear();
+      for (int k = 0; k < place.count; ++k) {
+        geometries.push_back(GeometryOf(place.firstTx + k, place.ty, zoom, cache_));
+        run.push_back(&cache_.At(place.firstTx + k, place.ty));
+      }
+      if (!RenderTileRun(snapshot, TileRun{geometries.data(), run.data(), place.count}, parts, worker, gate)) {
+        stopped.store(true);
+        return;
+      }
+      for (int k = 0; k < place.count; ++k) {
+        done(place.firstTx + k, place.ty, *run[size_t(k)]);
+        if (publish) cache_.Publish(*run[size_t(k)]);
+      }
+      if (publish) {
+        rendered.fetch_add(uint64_t(place.count));
+        Notify();
+      }
+    }
+  };
+  // One tile alone is not worth a thread.
+  RunWorkers(tiles > 1 ? std::min<int>(kRowWorkers, int(runs.size())) : 1, work);
+  cache_.rendered += rendered.load();
+  return !stopped.load();
+}
+
+bool CanvasRenderer::Incremental(DisplayState& display, const TileRange& range) {
+  const float zoom = display.view.zoom;
+  const bool complete = RenderRuns(
+      display, range, kOutputPart, true, true,
+      [&](int tx, int ty, const Tile& tile) { return tile.image != KeyOf(tx, ty, display, zoom); },
+      [&](int tx, int ty, Tile& tile) { tile.image = KeyOf(tx, ty, display, zoom); });
   if (!complete || !RefreshOutline(display)) return false;
   return Split(display, range, false, true);
 }
 
 bool CanvasRenderer::Full(DisplayState& display, const TileRange& range) {
-  RenderSnapshot& snapshot = *display.snapshot;
   const float zoom = display.view.zoom;
-  const bool complete = RenderTiles(display, range, [&](int tx, int ty, Tile& tile) {
-    const ImageKey key = KeyOf(tx, ty, display, zoom);
-    const SplitKey split = SplitKeyOf(tx, ty);
-    if (tile.image == key && tile.split == split) return false;
-    const TileGeometry geometry = GeometryOf(tx, ty, zoom, cache_);
-    ComposeTile(snapshot, geometry, tile);
-    BuildSplit(snapshot, geometry, tile, false);
-    tile.image = key;
-    tile.split = split;
-    return true;
-  });
+  // The output and the split buffers in one walk over the layer rows.
+  const bool complete = RenderRuns(
+      display, range, kOutputPart | kSplitPart, true, true,
+      [&](int tx, int ty, const Tile& tile) {
+        return tile.image != KeyOf(tx, ty, display, zoom) || tile.split != SplitKeyOf(tx, ty);
+      },
+      [&](int tx, int ty, Tile& tile) {
+        tile.image = KeyOf(tx, ty, display, zoom);
+        tile.split = SplitKeyOf(tx, ty);
+      });
   if (!complete) return false;
   display.splitUnfinished = false;
   return RefreshOutline(display);
@@ -201,22 +312,12 @@ bool CanvasRenderer::RefreshOutline(DisplayState& display) {
 }
 
 bool CanvasRenderer::Split(DisplayState& display, const TileRange& range, bool currentBelow, bool stopOnPause) {
-  RenderSnapshot& snapshot = *display.snapshot;
-  const float zoom = display.view.zoom;
-  for (int ty = range.firstY; ty <= range.lastY; ++ty)
-    for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-      if (stopOnPause && (display.gate.StopWanted())) {
-        display.splitUnfinished = true;
-        return false;
-      }
-      Tile& tile = cache_.At(tx, ty);
-      const SplitKey split = SplitKeyOf(tx, ty);
-      if (tile.split == split) continue;
-      BuildSplit(snapshot, GeometryOf(tx, ty, zoom, cache_), tile, currentBelow);
-      tile.split = split;
-    }
-  display.splitUnfinished = false;
-  return true;
+  const bool complete = RenderRuns(
+      display, range, kSplitPart | (currentBelow ? kCurrentBelow : 0), stopOnPause, false,
+      [](int tx, int ty, const Tile& tile) { return tile.split != SplitKeyOf(tx, ty); },
+      [](int tx, int ty, Tile& tile) { tile.split = SplitKeyOf(tx, ty); });
+  display.splitUnfinished = !complete;
+  return complete;
 }
 
 }  // namespace lumaro

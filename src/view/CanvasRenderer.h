@@ -61,6 +61,15 @@ class CanvasRenderer {
   // a tile that render(tx, ty, tile) rendered is published and announced.
   template <typename Render>
   bool RenderTiles(DisplayState& display, const TileRange& range, Render render);
+  // Renders the visible tiles for which wanted(tx, ty, tile) holds, runs of
+  // them side by side at a time, on kRowWorkers threads that share them out
+  // as they go (each tile is rendered by one of them, with the composers of
+  // that worker). done(tx, ty, tile) sets the keys of a finished tile, which
+  // is then published when publish is set. With stopOnPause the workers give
+  // up as soon as a pause is wanted (false).
+  template <typename Wanted, typename Done>
+  bool RenderRuns(DisplayState& display, const TileRange& range, int parts, bool stopOnPause, bool publish,
+                  Wanted wanted, Done done);
   bool Incremental(DisplayState& display, const TileRange& range);
   bool Full(DisplayState& display, const TileRange& range);
   bool Preview(DisplayState& display, const TileRange& range, bool everyTile, bool& any);

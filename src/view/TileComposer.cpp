@@ -48,12 +48,24 @@ RenderSnapshot::RenderSnapshot(FileDynamicStore& store, const std::vector<LayerP
   }
   if (this->current) storedSource_ = std::make_shared<StoredLayerSource>(store, *this->current);
   currentSource_ = storedSource_;
-  composer = std::make_unique<StackComposer>(store, layers);
   const auto at = [&](int index) { return layers.begin() + std::clamp<int64_t>(index, 0, int64_t(layers.size())); };
-  aboveComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(at(current + 1), layers.end()));
-  belowComposer = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current)));
-  belowWithCurrentComposer =
+  Composers& first = composers_[0];
+  first.all = std::make_unique<StackComposer>(store, layers);
+  first.above = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(at(current + 1), layers.end()));
+  first.below = std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current)));
+  first.belowWithCurrent =
       std::make_unique<StackComposer>(store, std::vector<LayerPtr>(layers.begin(), at(current + 1)));
+  for (size_t worker = 1; worker < composers_.size(); ++worker) {
+    Composers& set = composers_[worker];
+    set.all = first.all->SameLayers();
+    set.above = first.above->SameLayers();
+    set.below = first.below->SameLayers();
+    set.belowWithCurrent = first.belowWithCurrent->SameLayers();
+  }
+}
+
+RenderSnapshot::Composers& RenderSnapshot::ForWorker(int worker) {
+  return composers_[size_t(std::clamp(worker, 0, int(composers_.size()) - 1))];
 }
 
 void RenderSnapshot::SetCurrentSource(std::shared_ptr<CurrentLayerSource> source) {
@@ -103,31 +115,46 @@ int RowAhead(const RenderSnapshot& snapshot, const TileGeometry& geometry, int j
   return RowInside(snapshot, row) ? int(row) : -1;
 }
 
-// The columns a tile shows, for a composer.
-void ShowColumns(StackComposer& composer, const TileGeometry& geometry, int inside) {
-  std::vector<int> columns(static_cast<size_t>(inside));
-  for (int i = 0; i < inside; ++i) columns[size_t(i)] = geometry.firstColumn + geometry.offsets[i];
-  composer.SetColumnMap(std::move(columns));
+// The canvas columns that the tiles of a run show side by side, and how many
+// of each tile's display columns show the canvas (the others are outside).
+struct RunColumns {
+  std::vector<int> inside;
+  std::vector<int> columns;
+};
+
+// False when the columns of the tiles, put side by side, would not keep
+// increasing (the tiles are then rendered one by one).
+bool ColumnsOf(const RenderSnapshot& snapshot, const TileRun& run, RunColumns& out) {
+  out.inside.resize(size_t(run.count));
+  out.columns.clear();
+  out.columns.reserve(size_t(run.count) * kTileSize);
+  for (int k = 0; k < run.count; ++k) {
+    const TileGeometry& geometry = run.geometries[k];
+    const int inside = InsideColumns(snapshot, geometry);
+    out.inside[size_t(k)] = inside;
+    for (int i = 0; i < inside; ++i) {
+      const int column = geometry.firstColumn + geometry.offsets[i];
+      if (!out.columns.empty() && column < out.columns.back()) return false;
+      out.columns.push_back(column);
+    }
+  }
+  return true;
+}
+
+void FillSplitOutside(uint8_t* aboveRow, uint8_t* belowRow, int from) {
+  for (int i = from; i < kTileSize; ++i) {
+    aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
+    aboveRow[4 * i + 3] = 0;
+    belowRow[4 * i] = belowRow[4 * i + 1] = belowRow[4 * i + 2] = kOutsideGrey;
+    belowRow[4 * i + 3] = 100;
+  }
 }
 
 }  // namespace
 
 void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {
-  const int inside = InsideColumns(snapshot, geometry);
-  if (inside > 0) ShowColumns(*snapshot.composer, geometry, inside);
-  for (int j = 0; j < kTileSize; ++j) {
-    uint8_t* out = tile.output.data() + j * kTileSize * 4;
-    const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
-    if (!RowInside(snapshot, row) || inside == 0) {
-      FillGrey(out, kTileSize);
-      continue;
-    }
-    // The layer rows a little further down arrive while this one is composed.
-    if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) snapshot.composer->PrefetchRow(ahead);
-    snapshot.composer->ComposeRow(int(row));
-    snapshot.composer->WriteOnWhite(out, 4);
-    FillGrey(out + inside * 4, kTileSize - inside);
-  }
+  Tile* tiles[1] = {&tile};
+  RenderTileRun(snapshot, TileRun{&geometry, tiles, 1}, kOutputPart, 0, nullptr);
 }
 
 // The above buffer holds the layers above the current one without background
@@ -135,42 +162,79 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
 // layers below on white with 100 in the fourth byte. Below a pixel that the
 // layers above cover completely the below buffer is never read.
 void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile, bool currentBelow) {
-  const int inside = InsideColumns(snapshot, geometry);
-  StackComposer& above = *snapshot.aboveComposer;
-  StackComposer& below = currentBelow ? *snapshot.belowWithCurrentComposer : *snapshot.belowComposer;
-  if (inside > 0) {
-    ShowColumns(above, geometry, inside);
-    ShowColumns(below, geometry, inside);
+  Tile* tiles[1] = {&tile};
+  RenderTileRun(snapshot, TileRun{&geometry, tiles, 1}, kSplitPart | (currentBelow ? kCurrentBelow : 0), 0, nullptr);
+}
+
+bool RenderTileRun(RenderSnapshot& snapshot, const TileRun& run, int parts, int worker,
+                   const ConcurrencyGate* gate) {
+  if (run.count <= 0) return true;
+  RunColumns layout;
+  if (!ColumnsOf(snapshot, run, layout)) {
+    for (int k = 0; k < run.count; ++k)
+      if (!RenderTileRun(snapshot, TileRun{run.geometries + k, run.tiles + k, 1}, parts, worker, gate)) return false;
+    return true;
   }
+  const bool output = (parts & kOutputPart) != 0;
+  const bool split = (parts & kSplitPart) != 0;
+  RenderSnapshot::Composers& composers = snapshot.ForWorker(worker);
+  StackComposer& all = *composers.all;
+  StackComposer& above = *composers.above;
+  StackComposer& below = (parts & kCurrentBelow) ? *composers.belowWithCurrent : *composers.below;
+  const bool anyInside = !layout.columns.empty();
+  if (anyInside) {
+    if (output) all.SetColumnMap(layout.columns);
+    if (split) {
+      above.SetColumnMap(layout.columns);
+      below.SetColumnMap(std::move(layout.columns));
+    }
+  }
+  // Every tile of the run shows the same canvas rows.
+  const TileGeometry& rows = run.geometries[0];
   for (int j = 0; j < kTileSize; ++j) {
-    uint8_t* aboveRow = tile.above.data() + j * kTileSize * 4;
-    uint8_t* belowRow = tile.below.data() + j * kTileSize * 4;
-    const int64_t row = int64_t(geometry.firstRow) + geometry.offsets[j];
-    const int rowInside = RowInside(snapshot, row) ? inside : 0;
-    if (rowInside > 0) {
-      if (const int ahead = RowAhead(snapshot, geometry, j); ahead >= 0) {
-        above.PrefetchRow(ahead);
-        below.PrefetchRow(ahead);
+    if (gate && gate->StopWanted()) return false;
+    const int64_t row = int64_t(rows.firstRow) + rows.offsets[j];
+    const bool rowInside = anyInside && RowInside(snapshot, row);
+    if (rowInside) {
+      // The layer rows a little further down arrive while this one is
+      // composed (the full composite reads every layer the split ones do).
+      if (const int ahead = RowAhead(snapshot, rows, j); ahead >= 0) {
+        if (output) {
+          all.PrefetchRow(ahead);
+        } else {
+          above.PrefetchRow(ahead);
+          below.PrefetchRow(ahead);
+        }
       }
-      above.ComposeRow(int(row));
-      above.WriteState(aboveRow);
-      below.ComposeRow(int(row));
-      below.WriteOnWhite(belowRow, 4);
-      for (int i = 0; i < rowInside; ++i) {
-        // Whole pixels at a time, so that the loop is vectorised.
-        uint32_t pixel;
-        std::memcpy(&pixel, belowRow + 4 * i, 4);
-        pixel = (pixel & 0x00FFFFFFu) | 100u << 24;
-        std::memcpy(belowRow + 4 * i, &pixel, 4);
+      if (output) all.ComposeRow(int(row));
+      if (split) {
+        above.ComposeRow(int(row));
+        below.ComposeRow(int(row));
       }
     }
-    for (int i = rowInside; i < kTileSize; ++i) {
-      aboveRow[4 * i] = aboveRow[4 * i + 1] = aboveRow[4 * i + 2] = kOutsideGrey;
-      aboveRow[4 * i + 3] = 0;
-      belowRow[4 * i] = belowRow[4 * i + 1] = belowRow[4 * i + 2] = kOutsideGrey;
-      belowRow[4 * i + 3] = 100;
+    const size_t offset = size_t(j) * kTileSize * 4;
+    int at = 0;
+    for (int k = 0; k < run.count; ++k) {
+      Tile& tile = *run.tiles[k];
+      const int inside = rowInside ? layout.inside[size_t(k)] : 0;
+      if (output) {
+        uint8_t* out = tile.output.data() + offset;
+        if (inside > 0) all.WriteOnWhite(out, at, inside, -1);
+        FillGrey(out + inside * 4, kTileSize - inside);
+      }
+      if (split) {
+        uint8_t* aboveRow = tile.above.data() + offset;
+        uint8_t* belowRow = tile.below.data() + offset;
+        if (inside > 0) {
+          above.WriteState(aboveRow, at, inside);
+          below.WriteOnWhite(belowRow, at, inside, 100);
+        }
+        FillSplitOutside(aboveRow, belowRow, inside);
+      }
+      at += inside;
     }
   }
+  return true;
 }
 
 void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile) {

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "layers/CurrentLayerSource.h"
+#include "pixel/RowRanges.h"
+#include "platform/ConcurrencyGate.h"
 #include "view/TileCache.h"
 #include "layers/Layer.h"
 #include "layers/LayerRowSource.h"
@@ -51,14 +53,22 @@ class RenderSnapshot {
   // empty current layer has a place without rows).
   int aboveCount = 0;
   std::optional<LayerRowSource> current;
-  // The full composite of all participating layers; the layers above the
-  // current one; those below it, without and with the current one.
-  std::unique_ptr<StackComposer> composer;
-  std::unique_ptr<StackComposer> aboveComposer;
-  std::unique_ptr<StackComposer> belowComposer;
-  std::unique_ptr<StackComposer> belowWithCurrentComposer;
+
+  // The composers one thread of a pass works with: the full composite of all
+  // participating layers; the layers above the current one; those below it,
+  // without and with the current one.
+  struct Composers {
+    std::unique_ptr<StackComposer> all;
+    std::unique_ptr<StackComposer> above;
+    std::unique_ptr<StackComposer> below;
+    std::unique_ptr<StackComposer> belowWithCurrent;
+  };
+  // The composers of worker 0 to kRowWorkers - 1 of a pass; each worker
+  // uses its own set only.
+  Composers& ForWorker(int worker);
 
  private:
+  std::array<Composers, kRowWorkers> composers_;
   FileDynamicStore& store_;
   int width_;
   int height_;
@@ -82,6 +92,24 @@ void ComposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& t
 // The above and below buffers; with currentBelow the current layer counts as
 // the first layer below.
 void BuildSplit(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile, bool currentBelow);
+
+// Tiles side by side in one tile row, rendered together by one worker of a
+// pass: tiles[k] is tile tx + k of the row and geometries[k] its geometry
+// (same row and zoom). Each display row is composed in one sweep over the
+// layer rows instead of a segment per tile; every tile gets the bytes that
+// ComposeTile and BuildSplit give it alone.
+struct TileRun {
+  const TileGeometry* geometries = nullptr;
+  Tile* const* tiles = nullptr;
+  int count = 0;
+};
+// What a run renders: the output buffers, the above and below buffers
+// (with the current layer counted below or not), or both in one walk.
+enum TileParts : int { kOutputPart = 1, kSplitPart = 2, kCurrentBelow = 4 };
+// Gives up between two display rows when gate (may be null) wants a stop:
+// false, and the buffers of the run are then unfinished.
+bool RenderTileRun(RenderSnapshot& snapshot, const TileRun& run, int parts, int worker,
+                   const ConcurrencyGate* gate);
 // The output buffer from the above and below buffers and what the current
 // layer source shows.
 void RecomposeTile(RenderSnapshot& snapshot, const TileGeometry& geometry, Tile& tile);

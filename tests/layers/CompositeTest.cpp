@@ -365,6 +365,7 @@ TEST_P(CompositeTest, CoveringLayersMatchTheReference) {
   const std::vector<Stack> stacks = {
       {"two layers at half opacity", {50, 50}, kAny},
       {"an opaque top layer alone is read", {37, 100, 100}, kOpaque},
+      {"opaque layers at part opacity", {100, 60, 45}, kOpaque},
       {"every opacity", {0, 1, 99, 100, 63}, kAny},
       {"clear layers let the white through", {100, 100}, kClear},
       {"more layers than go together", {100, 90, 80, 70, 60, 50, 40, 30, 20}, kAny},

@@ -135,6 +135,48 @@ TEST_F(RendererTest, APreviewSourceShowsUntilItIsCleared) {
   EXPECT_EQ(firstPixel(), (std::array<int, 3>{255, 255, 255}));
 }
 
+// The full pass shares the tiles out among the workers and fills the output,
+// above and below buffers of each in one walk: every buffer of every visible
+// tile is what the tile composed alone gets, at a unit and a sampled zoom.
+TEST_F(RendererTest, FullPassBuffersEqualTheTilesComposedAlone) {
+  document->PauseRendering();
+  LayerManager& layers = document->Layers();
+  LayerPtr middle = layers.AppendLayer(900, 700, LayerType::Pixel);
+  ASSERT_TRUE(middle);
+  middle->FillColor(0x00336699, 70, 60, false);
+  middle->SetPosition(130, 90);
+  LayerPtr top = layers.AppendLayer(2000, 1500, LayerType::Pixel);
+  ASSERT_TRUE(top);
+  top->FillColor(0x00C08020, 100, 40, false);
+  layers.SelectLayerAt(2);  // the middle layer, with one above and one below
+  document->ResumeRendering();
+  for (const float zoom : {1.0f, 0.3f}) {
+    SCOPED_TRACE(zoom);
+    Show(zoom, 64, 0);
+    document->RequestRebuild();
+    EXPECT_GT(RenderAll(), 1u);
+    document->PauseRendering();
+    const RenderView& view = document->display.view;
+    const TileRange range = VisibleTiles(view, document->Width(), document->Height());
+    for (int ty = range.firstY; ty <= range.lastY; ++ty)
+      for (int tx = range.firstX; tx <= range.lastX; ++tx) {
+        const Tile& shown = renderer->Cache().At(tx, ty);
+        Tile alone;
+        alone.output = shown.output;  // the fourth bytes are not the composer's
+        alone.above.assign(kTilePixels * 4, 0);
+        alone.below.assign(kTilePixels * 4, 0);
+        const TileGeometry geometry = GeometryOf(tx, ty, zoom, renderer->Cache());
+        ComposeTile(*document->display.snapshot, geometry, alone);
+        BuildSplit(*document->display.snapshot, geometry, alone, false);
+        ASSERT_EQ(shown.output, alone.output) << "tile " << tx << ", " << ty;
+        ASSERT_EQ(shown.above, alone.above) << "tile " << tx << ", " << ty;
+        ASSERT_EQ(shown.below, alone.below) << "tile " << tx << ", " << ty;
+        ASSERT_EQ(shown.bitmap, shown.output) << "tile " << tx << ", " << ty;
+      }
+    document->EndRenderPause();
+  }
+}
+
 // The renderer runs on its own thread while this thread changes the layers
 // through the pause protocol and publishes new views (run under the thread
 // sanitizer to see that they never overlap). What the view is left with must

@@ -240,6 +240,50 @@ TEST_P(TileCompositeTest, InstalledSourceShowsInTheCurrentLayersPlace) {
   }
 }
 
+// Tiles side by side rendered as one run (by either worker's composers) get
+// the bytes of every buffer that they get one by one: across the canvas edge,
+// at sampled, unit and enlarged zooms, with the current layer below or not.
+TEST_P(TileCompositeTest, RunsOfTilesEqualTheTilesOneByOne) {
+  host.width = 700;
+  host.height = 300;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    manager.ClearAllLayers();
+    std::mt19937 random(seed);
+    // Under the random layers a wide half-covering one that starts inside the
+    // first tile and ends inside a later one.
+    AddFilled(37, 11, 590, 260, 0x3060C0, 70, 60);
+    RandomStack(random, seed % 3 == 0);
+    RenderSnapshot snapshot(store, manager.Layers(), manager.GetCurrentIndex(), host.width, host.height, 1);
+    for (const float zoom : {1.0f, 0.25f, 0.37f, 3.0f})
+      for (const int parts : {int(kOutputPart), kSplitPart | kOutputPart, kSplitPart | kCurrentBelow}) {
+        // Seven tiles reach past the right edge at every one of these zooms.
+        constexpr int kTiles = 7;
+        std::vector<TileGeometry> geometries;
+        std::vector<Tile> alone(kTiles, BlankTile());
+        std::vector<Tile> together(kTiles, BlankTile());
+        std::vector<Tile*> run;
+        for (int k = 0; k < kTiles; ++k) {
+          geometries.push_back(GeometryOf(k, 1, zoom, cache));
+          Tile& tile = alone[size_t(k)];
+          if (parts & kOutputPart) ComposeTile(snapshot, geometries.back(), tile);
+          if (parts & kSplitPart) BuildSplit(snapshot, geometries.back(), tile, (parts & kCurrentBelow) != 0);
+          run.push_back(&together[size_t(k)]);
+        }
+        for (const int worker : {0, 1}) {
+          ASSERT_TRUE(RenderTileRun(snapshot, TileRun{geometries.data(), run.data(), kTiles}, parts, worker, nullptr));
+          for (int k = 0; k < kTiles; ++k) {
+            const Tile& one = alone[size_t(k)];
+            const Tile& many = together[size_t(k)];
+            ASSERT_EQ(one.output, many.output) << "zoom " << zoom << " parts " << parts << " tile " << k;
+            ASSERT_EQ(one.above, many.above) << "zoom " << zoom << " parts " << parts << " tile " << k;
+            ASSERT_EQ(one.below, many.below) << "zoom " << zoom << " parts " << parts << " tile " << k;
+          }
+        }
+      }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, TileCompositeTest, KernelModes(), KernelModeName);
 
 // Every buffer of a tile, from the full composite and from the split one.
