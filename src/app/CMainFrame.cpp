@@ -95,6 +95,9 @@ CMainFrame::~CMainFrame() {
     const QList<CChildFrame*> frames = mdi_->findChildren<CChildFrame*>();
     for (CChildFrame* frame : frames) delete frame;
   }
+  // The loops go before the Workspace and its renderer.
+  if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetWakeListener({});
+  workspace_.toolHost.SetGestureWake({});
   workspace_.SetFrame(nullptr);
 }
 

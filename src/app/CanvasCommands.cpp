@@ -26,9 +26,12 @@ void CMainFrame::StartRenderer() {
       [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnTilesReady, Qt::QueuedConnection); });
   CanvasRenderer* renderer = workspace_.canvasRenderer.get();
   workers_.SetPass(WorkerLoops::kRender, [renderer] { renderer->Pass(); });
+  // A redraw request cuts the renderer's sleep short.
+  renderer->SetWakeListener([this] { workers_.Wake(WorkerLoops::kRender); });
   // The gesture thread carries on the current tool's continuous work.
   Workspace& workspace = workspace_;
   workers_.SetPass(WorkerLoops::kGesture, [&workspace] { workspace.toolHost.RunGestureWork(workspace.running); });
+  workspace.toolHost.SetGestureWake([this] { workers_.Wake(WorkerLoops::kGesture); });
   // The outline thread only keeps the time: the ants are drawn here.
   workers_.SetPass(WorkerLoops::kOutline,
                    [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnAntsTick, Qt::QueuedConnection); });

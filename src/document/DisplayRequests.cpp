@@ -79,6 +79,7 @@ void ImageDocument::ResumeRendering() {
   TakeSnapshot();
   display.request.store(kRenderFull);
   EndRenderPause();
+  if (CanvasRenderer* renderer = RendererOfThis()) renderer->Wake();
 }
 
 namespace {
@@ -93,6 +94,8 @@ void RunRequest(ImageDocument& document, int code, Invalidate invalidate) {
   document.TakeSnapshot();
   document.display.request.store(code);
   document.EndRenderPause();
+  // The renderer serves the request now rather than at the end of its period.
+  if (CanvasRenderer* renderer = document.RendererOfThis()) renderer->Wake();
 }
 
 void StaleKeys(TileCache& cache, int which) {

@@ -233,6 +233,7 @@ void ToolHost::OnToolMouseDown(const ToolInput& input) {
     busy.store(tool->PressWhileBusy(input) ? 1 : 0);
   else
     busy.store(tool->Press(input) ? 1 : 0);
+  if (IsBusy() && tool->HasContinuousWork() && gestureWake_) gestureWake_();
 }
 
 void ToolHost::OnToolMouseMove(const ToolInput& input) {

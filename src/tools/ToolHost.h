@@ -67,6 +67,10 @@ class ToolHost {
   // current tool (not a temporary one) runs, its continuous work, until the
   // gesture ends or running drops to 0.
   void RunGestureWork(const std::atomic<int>& running);
+  // Called (user-interface thread) when a press began a gesture with
+  // continuous work: the gesture thread's next pass starts now instead of at
+  // the end of its period.
+  void SetGestureWake(std::function<void()> wake) { gestureWake_ = std::move(wake); }
   int CurrentTool() const { return currentTool.load(); }
   // The tool the palette shows (the current tool but for the modes).
   int PaletteTool() const { return paletteTool_; }
@@ -185,6 +189,7 @@ class ToolHost {
 
   ToolFrame* frame_ = nullptr;
   std::function<int64_t()> clock_;
+  std::function<void()> gestureWake_;
   ImageDocument* activeDocument_ = nullptr;
   CanvasViewControl* activeView_ = nullptr;
   bool clickGuard_ = false;

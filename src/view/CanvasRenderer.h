@@ -50,6 +50,13 @@ class CanvasRenderer {
   void SetTileListener(std::function<void()> onTiles) { onTiles_ = std::move(onTiles); }
   // The announcement was received; the next one may be sent.
   void TilesReceived() { notifyPending_.store(false, std::memory_order_release); }
+  // Called before the worker thread starts: starts the renderer's next pass
+  // without waiting out its period.
+  void SetWakeListener(std::function<void()> wake) { wake_ = std::move(wake); }
+  // A redraw request was set: the next pass serves it now.
+  void Wake() const {
+    if (wake_) wake_();
+  }
 
   // --- Renderer thread ---
   void Pass();
@@ -85,6 +92,7 @@ class CanvasRenderer {
   DisplayState* target_ = nullptr;  // written under targetMutex_ by the user-interface thread
   int lastNumber_ = 0;
   std::function<void()> onTiles_;
+  std::function<void()> wake_;
   std::atomic<bool> notifyPending_{false};
   int idleLoops_ = 0;  // renderer thread only
 };

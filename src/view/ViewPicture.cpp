@@ -1,5 +1,6 @@
 #include "view/ViewPicture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -12,6 +13,15 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kGreyPixel = kOpaque | uint32_t(kOutsideGrey) << 16 | uint32_t(kOutsideGrey) << 8 | kOutsideGrey;
 
+// Picture columns [first, end) shown by one tile column; contiguous when
+// they show consecutive pixels of it.
+struct ColumnRun {
+  int first = 0;
+  int end = 0;
+  int tile = 0;
+  bool contiguous = false;
+};
+
 }  // namespace
 
 bool AssembleViewPicture(TileCache& cache, const RenderView& view, int document, int width, int height,
@@ -19,6 +29,19 @@ bool AssembleViewPicture(TileCache& cache, const RenderView& view, int document,
   if (width <= 0 || height <= 0) return false;
   std::vector<TileSpot> columns(static_cast<size_t>(width));
   for (int x = 0; x < width; ++x) columns[size_t(x)] = TileSpotOf(view.scrollX + x, view.zoom);
+  // The picture columns each tile column shows. Where their tile pixels
+  // follow one another (always up to 100 %) a row of the run is copied
+  // straight; an enlarged view picks each column's pixel.
+  std::vector<ColumnRun> runs;
+  for (int x = 0; x < width;) {
+    ColumnRun run{x, x + 1, columns[size_t(x)].tile, true};
+    while (run.end < width && columns[size_t(run.end)].tile == run.tile) {
+      if (columns[size_t(run.end)].offset != columns[size_t(run.end) - 1].offset + 1) run.contiguous = false;
+      ++run.end;
+    }
+    runs.push_back(run);
+    x = run.end;
+  }
   bool complete = true;
   std::lock_guard<std::mutex> lock(cache.PublishLock());
   TileSpot previous{-1, -1};
@@ -31,19 +54,22 @@ bool AssembleViewPicture(TileCache& cache, const RenderView& view, int document,
       continue;
     }
     previous = row;
-    int x = 0;
-    while (x < width) {
-      const int tx = columns[size_t(x)].tile;
-      int end = x + 1;
-      while (end < width && columns[size_t(end)].tile == tx) ++end;
-      const Tile& tile = cache.At(tx, row.tile);
-      const ImageKey key{tx * kTileSize, row.tile * kTileSize, document, view.zoom};
+    for (const ColumnRun& run : runs) {
+      const Tile& tile = cache.At(run.tile, row.tile);
+      const ImageKey key{run.tile * kTileSize, row.tile * kTileSize, document, view.zoom};
+      uint32_t* to = out + run.first;
+      const int count = run.end - run.first;
       if (tile.shown == key) {
         const auto* source = reinterpret_cast<const uint32_t*>(tile.bitmap.data()) + size_t(row.offset) * kTileSize;
-        for (; x < end; ++x) out[x] = source[columns[size_t(x)].offset] | kOpaque;
+        if (run.contiguous) {
+          const uint32_t* from = source + columns[size_t(run.first)].offset;
+          for (int i = 0; i < count; ++i) to[i] = from[i] | kOpaque;
+        } else {
+          for (int x = run.first; x < run.end; ++x) out[x] = source[columns[size_t(x)].offset] | kOpaque;
+        }
         if (!tile.current) complete = false;
       } else {
-        for (; x < end; ++x) out[x] = kGreyPixel;
+        std::fill(to, to + count, kGreyPixel);
         complete = false;
       }
     }

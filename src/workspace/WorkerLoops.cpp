@@ -28,11 +28,20 @@ void WorkerLoops::Run(Loop loop) {
     if (passes_work_[loop]) passes_work_[loop]();
     passes_[loop].fetch_add(1, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, period, [this] { return !ShouldRun(); });
+    wake_.wait_for(lock, period, [this, loop] { return !ShouldRun() || wakeWanted_[loop]; });
+    wakeWanted_[loop] = false;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     exited_[loop].store(true, std::memory_order_release);
+  }
+  wake_.notify_all();
+}
+
+void WorkerLoops::Wake(Loop loop) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wakeWanted_[loop] = true;
   }
   wake_.notify_all();
 }

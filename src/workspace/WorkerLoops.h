@@ -4,8 +4,10 @@
 //   thread 1, every 300 ms: the selection outline animation;
 //   thread 2, every 20 ms: continuous tool gestures and the file queue;
 //   thread 3, every 20 ms: the renderer of the active view.
-// Stopping clears the running flag, wakes the sleepers and joins all three
-// (in the order 2, 1, 3), so nothing runs once the Workspace goes.
+// Wake cuts one loop's sleep short, so that it does its next pass at once
+// (the renderer when a redraw request was set). Stopping clears the running
+// flag, wakes the sleepers and joins all three (in the order 2, 1, 3), so
+// nothing runs once the Workspace goes.
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -32,6 +34,9 @@ class WorkerLoops {
   void SetPass(Loop loop, std::function<void()> pass);
   void Start();
   bool Started() const { return started_; }
+  // Any thread: the loop's next pass starts now, or as soon as the pass in
+  // progress has ended. Wakes that come during a pass fold into one.
+  void Wake(Loop loop);
 
   // Clears the running flag and waits for each thread in the order 2, 1, 3.
   // whileWaiting (optional) runs on the calling thread between checks, so that
@@ -50,6 +55,7 @@ class WorkerLoops {
   std::array<std::thread, 3> threads_;
   std::array<std::atomic<uint64_t>, 3> passes_{};
   std::array<std::atomic<bool>, 3> exited_{};
+  std::array<bool, 3> wakeWanted_{};  // under mutex_
   std::mutex mutex_;
   std::condition_variable wake_;
   bool started_ = false;

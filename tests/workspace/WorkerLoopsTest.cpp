@@ -42,6 +42,33 @@ TEST(WorkerLoops, LoopWhileRunningAndAreAllJoinedOnStop) {
   loops.StopAndJoin();  // a second stop is harmless
 }
 
+TEST(WorkerLoops, AWakeStartsTheNextPassBeforeThePeriodEnds) {
+  // The outline loop sleeps 300 ms between passes; a wake cuts that short,
+  // also when it comes while a pass runs.
+  FakeFileSystem fs;
+  Workspace workspace(fs);
+  std::atomic<int> passes{0};
+  std::atomic<int> release{0};
+  WorkerLoops loops(workspace);
+  loops.SetPass(WorkerLoops::kOutline, [&] {
+    if (passes.fetch_add(1) == 1)
+      while (release.load() == 0) std::this_thread::sleep_for(1ms);
+  });
+  loops.Start();
+  ASSERT_TRUE(WaitFor([&] { return passes.load() >= 1; }));
+  const auto woken = std::chrono::steady_clock::now();
+  loops.Wake(WorkerLoops::kOutline);
+  ASSERT_TRUE(WaitFor([&] { return passes.load() >= 2; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - woken, 250ms);
+  // Woken during the second pass: the third follows it at once.
+  loops.Wake(WorkerLoops::kOutline);
+  const auto released = std::chrono::steady_clock::now();
+  release.store(1);
+  ASSERT_TRUE(WaitFor([&] { return passes.load() >= 3; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - released, 250ms);
+  loops.StopAndJoin();
+}
+
 TEST(WorkerLoops, StopServesAWorkerThatWaitsForTheStoppingThread) {
   // A worker's pass waits for the stopping thread (as a message box shown on
   // the GUI thread would); stopping keeps serving until it is done.
