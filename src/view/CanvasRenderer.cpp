@@ -18,6 +18,8 @@ constexpr int kIdleRepaintLoops = 15;
 // tiles is cut into runs of about equal length, so that the workers of a
 // pass get shares of about equal size.
 constexpr int kRunTiles = 8;
+// Tiles of a preview announced together (a brush dab's area covers up to 3 x 3).
+constexpr int kTilesAnnouncedTogether = 9;
 
 // Tiles tx = firstTx .. firstTx + count - 1 of tile row ty.
 struct RunPlace {
@@ -161,15 +163,25 @@ bool CanvasRenderer::Serve(DisplayState& display, int code) {
 
 template <typename Render>
 bool CanvasRenderer::RenderTiles(DisplayState& display, const TileRange& range, Render render) {
+  // Finished tiles are announced a few at a time, so that the repaint after
+  // a brush dab or a small preview shows all of its tiles at once.
+  int unannounced = 0;
   for (int ty = range.firstY; ty <= range.lastY; ++ty)
     for (int tx = range.firstX; tx <= range.lastX; ++tx) {
-      if (display.gate.StopWanted()) return false;
+      if (display.gate.StopWanted()) {
+        if (unannounced > 0) Notify();
+        return false;
+      }
       Tile& tile = cache_.At(tx, ty);
       if (!render(tx, ty, tile)) continue;
       ++cache_.rendered;
       cache_.Publish(tile);
-      Notify();
+      if (++unannounced >= kTilesAnnouncedTogether) {
+        Notify();
+        unannounced = 0;
+      }
     }
+  if (unannounced > 0) Notify();
   return true;
 }
 
