@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,17 @@ void ForEachRowRange(int rows, int workers, const std::function<void(int first, 
       failures[size_t(k)] = std::current_exception();
     }
   };
-  for (int k = 1; k < workers; ++k) threads.emplace_back(run, k);
+  // A range whose thread cannot be started runs here, after the first.
+  int started = 1;
+  for (; started < workers; ++started) {
+    try {
+      threads.emplace_back(run, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   run(0);
+  for (int k = started; k < workers; ++k) run(k);
   for (std::thread& thread : threads) thread.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);

@@ -12,7 +12,8 @@ constexpr int kRowWorkers = 2;
 
 // Calls body(first, last) for ranges that together cover rows [0, rows)
 // exactly once, on min(workers, rows) threads, and returns when all are done.
-// An exception thrown by a range is passed on after every thread has ended.
+// A range whose thread cannot be started runs on the calling thread. An
+// exception thrown by a range is passed on after every thread has ended.
 void ForEachRowRange(int rows, int workers, const std::function<void(int first, int last)>& body);
 
 }  // namespace lumaro

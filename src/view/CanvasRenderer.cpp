@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "pixel/RowRanges.h"
@@ -27,35 +25,6 @@ struct RunPlace {
   int firstTx = 0;
   int count = 0;
 };
-
-// Calls work(worker) for worker 0 on this thread and for the others on threads
-// of their own, and returns when all have ended. A thread that cannot be
-// started leaves its share to the others (the work is shared out as it goes);
-// an exception of any worker is passed on after all have ended.
-template <typename Work>
-void RunWorkers(int workers, Work work) {
-  std::vector<std::exception_ptr> failures(size_t(std::max(workers, 1)));
-  const auto guarded = [&](int worker) {
-    try {
-      work(worker);
-    } catch (...) {
-      failures[size_t(worker)] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(failures.size());
-  for (int worker = 1; worker < workers; ++worker) {
-    try {
-      helpers.emplace_back(guarded, worker);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  guarded(0);
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-}
 
 ImageKey KeyOf(int tx, int ty, const DisplayState& display, float zoom) {
   return ImageKey{tx * kTileSize, ty * kTileSize, display.number.load(std::memory_order_relaxed), zoom};
@@ -249,7 +218,8 @@ bool CanvasRenderer::RenderRuns(DisplayState& display, const TileRange& range, i
     }
   };
   // One tile alone is not worth a thread.
-  RunWorkers(tiles > 1 ? std::min<int>(kRowWorkers, int(runs.size())) : 1, work);
+  const int workers = tiles > 1 ? std::min<int>(kRowWorkers, int(runs.size())) : 1;
+  ForEachRowRange(workers, workers, [&](int worker, int) { work(worker); });
   cache_.rendered += rendered.load();
   return !stopped.load();
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include "pixel/RowRanges.h"
@@ -56,7 +55,7 @@ LayerLine LineOf(const StrokeRows& rows, int64_t y) {
   return LayerLine{rows.Layer(layer.left, int(y)), layer.left, layer.right};
 }
 
-bool Opaque(const uint8_t* pixel) { return pixel && pixel[3] > 0; }
+bool HasCoverage(const uint8_t* pixel) { return pixel && pixel[3] > 0; }
 
 // The values of the area row y sampled from the layer at the offset o:
 // each region pixel takes the layer pixel at p + o, a pixel on the region's
@@ -106,7 +105,7 @@ void SampleRow(const StrokeRows& rows, const CanvasRect& area, PixelPoint o, int
       }
     }
     const uint8_t* pixel = here.At(sx);
-    if (stroke[cx] == 0 || !Opaque(pixel)) {
+    if (stroke[cx] == 0 || !HasCoverage(pixel)) {
       std::memset(out, 0, kPixelBytes);
       std::memset(copy + int64_t(x - area.left) * kPixelBytes, 0, kPixelBytes);
       continue;
@@ -120,14 +119,14 @@ void SampleRow(const StrokeRows& rows, const CanvasRect& area, PixelPoint o, int
                               x + 1 < area.right && stroke[cx + kStrokeBytesPerPixel] != 0,
                               strokeAbove && strokeAbove[cx] != 0, strokeBelow && strokeBelow[cx] != 0};
     bool border = edgeRow || x == 0 || x == documentWidth - 1;
-    for (int k = 0; k < 4; ++k) border = border || !inRegion[k] || !Opaque(neighbours[k]);
+    for (int k = 0; k < 4; ++k) border = border || !inRegion[k] || !HasCoverage(neighbours[k]);
     if (!border) {
       std::memcpy(out, pixel, kPixelBytes);
     } else {
       int sum[4] = {pixel[0], pixel[1], pixel[2], pixel[3]};
       int count = 1;
       for (const uint8_t* n : neighbours) {
-        if (!Opaque(n)) continue;
+        if (!HasCoverage(n)) continue;
         for (int c = 0; c < 4; ++c) sum[c] += n[c];
         ++count;
       }
@@ -393,9 +392,6 @@ bool HealStroke(const StrokeRows& rows, const CanvasRect& dirty, const HealingSo
     });
   } catch (const std::bad_alloc&) {
     // The strip buffers, allocated before the StrokeLayer is written.
-    return false;
-  } catch (const std::system_error&) {
-    // A helper thread could not be started (before any row was written).
     return false;
   }
   return true;
