@@ -7,7 +7,7 @@
 namespace lumaro {
 
 PixelPoint CanvasViewGeometry::ClientToImage(PixelPoint client) const {
-  const float z = zoom < 0.01f ? 0.05f : zoom;
+  const float z = WorkingZoom();
   return {visibleRect.left + RoundUpFrom(float(client.x - imageRect.left) / z, 0.1f),
           visibleRect.top + RoundUpFrom(float(client.y - imageRect.top) / z, 0.1f)};
 }
@@ -18,7 +18,7 @@ PixelPoint CanvasViewGeometry::ImageToClient(PixelPoint image) const {
 }
 
 void CanvasViewGeometry::ClientToDocument(PixelPoint client, double& x, double& y) const {
-  const double z = zoom < 0.01f ? 0.05 : double(zoom);
+  const double z = double(WorkingZoom());
   x = (client.x - imageRect.left + (imageRect.left > 0 ? 0 : scrollX)) / z;
   y = (client.y - imageRect.top + (imageRect.top > 0 ? 0 : scrollY)) / z;
 }

@@ -26,6 +26,12 @@ struct CanvasViewGeometry {
 
   // x = visible left + RoundUpFrom((client x - image left) / z, 0.1), the
   // same for y, in single precision; a zoom below 0.01 counts as 0.05.
+  // The zoom the mappings divide by: a zoom too small to divide by counts as 5 %.
+  float WorkingZoom() const { return zoom < 0.01f ? 0.05f : zoom; }
+  // A distance in client pixels as document pixels, truncated.
+  PixelPoint ClientDistanceToImage(PixelPoint distance) const {
+    return {static_cast<int>(distance.x / WorkingZoom()), static_cast<int>(distance.y / WorkingZoom())};
+  }
   PixelPoint ClientToImage(PixelPoint client) const;
   // x = image left + trunc((document x - visible left) z), the same for y.
   PixelPoint ImageToClient(PixelPoint image) const;

@@ -27,7 +27,7 @@ void LassoTool::Add(ShapePoint point) {
 void LassoTool::Drag(const ToolInput& input) {
   if (!pressed_ || !view_.document) return;
   const PixelPoint point = ClampToArea(input.point, DisplayedImageArea(view_));
-  const float zoom = view_.zoom < 0.01f ? 0.05f : view_.zoom;
+  const float zoom = view_.WorkingZoom();
   const CanvasRect& image = view_.imageRect;
   const CanvasRect& visible = view_.visibleRect;
   if (!started_) {

@@ -19,7 +19,7 @@ bool SelectionOutlineDrag::Begin(const ToolInput& input) {
   document_ = document;
   mask_ = mask;
   press_ = input.point;
-  zoom_ = input.view.zoom < 0.01f ? 0.05f : input.view.zoom;
+  zoom_ = input.view.WorkingZoom();
   startX_ = mask->x;
   startY_ = mask->y;
   host_.animatedOutline.store(0);

@@ -140,8 +140,8 @@ bool ApplyStroke(ImageDocument& document, const StrokeCanvas& canvas, const Fini
     document.SetPreviewSource(nullptr);
     const StrokeRows rows(canvas);
     if (!rows) return false;
+    // A long healing the user declined, or one whose working memory could not be had, is dropped.
     if (declined || (stroke.heal && !HealStroke(rows, area, *stroke.heal))) {
-      // The solver could not have its working memory.
       if (!declined) ShowMessage(QStringLiteral("申请的缓存太大了!"));
       ClearStroke(rows, area);
       return false;

@@ -24,8 +24,6 @@ constexpr int kPointMargin = 1 << 20;
 // The arms of the source cross-hair, in client pixels.
 constexpr int kCrossHairArm = 9;
 
-bool Clones(DabKind kind) { return kind == DabKind::Clone || kind == DabKind::Heal; }
-
 }  // namespace
 
 QString StrokeName(DabKind kind) {
@@ -130,7 +128,7 @@ bool BrushTool::Press(const ToolInput& input) {
   const LayerPtr layer = document->Layers().GetCurrentLayer();
   if (!layer || !LayerTakes(tool, *layer)) return false;
   const DabKind kind = KindOf(tool);
-  if (Clones(kind) && !PrepareSource(input, *document, *layer, tool)) return false;
+  if (CopiesFromSource(kind) && !PrepareSource(input, *document, *layer, tool)) return false;
   const std::optional<StrokeCanvas> canvas = StrokeCanvasOf(*document, layer, CurrentSelection(*document), &strokeLock_);
   if (!canvas) return false;
   document_ = document;
@@ -143,7 +141,7 @@ bool BrushTool::Press(const ToolInput& input) {
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
   ShowLiveIn(host_.ActiveView());
   const PixelPoint start = ImagePoint(input);
-  if (Clones(kind_)) {
+  if (CopiesFromSource(kind_)) {
     sourceOffset_ = source_.StrokeOffset(start, kind_ == DabKind::Clone && options_.cloneAligned);
     MoveCrossHair(start);
   }
@@ -171,7 +169,7 @@ void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
   if (kind_ == DabKind::Dodge || kind_ == DabKind::Burn)
     settings.tone = ToneCurveTable(static_cast<ToneRange>(std::clamp(options_.toneRange, 0, 2)), kind_ == DabKind::Burn);
   ConcurrencyGate* sourceGate = nullptr;
-  if (Clones(kind_)) {
+  if (CopiesFromSource(kind_)) {
     SetUpSource(settings);
     if (kind_ == DabKind::Clone && source_.document != document_) sourceGate = &source_.document->Gate();
   }
@@ -181,7 +179,7 @@ void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
 
 void BrushTool::ApplyPart() {
   const int64_t touched = rasterizer_.Finish();
-  FinishedStroke stroke{dirty_, mask_.size, touched, kind_ == DabKind::Brush || Clones(kind_), StrokeName(kind_), {}};
+  FinishedStroke stroke{dirty_, mask_.size, touched, kind_ == DabKind::Brush || CopiesFromSource(kind_), StrokeName(kind_), {}};
   if (kind_ == DabKind::Heal) stroke.heal = HealingSource{sourceOffset_, {0, 0}};
   ApplyStroke(*document_, canvas_, stroke);
 }
@@ -205,7 +203,7 @@ void BrushTool::Move(const ToolInput& input) {
   if (!document_) return;
   const PixelPoint at = ImagePoint(input);
   AddPoint(at);
-  if (Clones(kind_)) MoveCrossHair(at);
+  if (CopiesFromSource(kind_)) MoveCrossHair(at);
 }
 
 void BrushTool::EndStroke() {
@@ -213,7 +211,7 @@ void BrushTool::EndStroke() {
   ShowLiveIn(nullptr);
   if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
   ApplyPart();
-  const bool cloned = Clones(kind_);
+  const bool cloned = CopiesFromSource(kind_);
   document_ = nullptr;
   canvas_ = StrokeCanvas{};
   host_.animatedOutline.store(1);

@@ -23,7 +23,7 @@ CanvasRect DabPainter::Paint(const StrokeRows& rows, int cx, int cy) {
   coverage_.assign(size_t(w) * size_t(rect.Height()), 0);
   results_.resize(coverage_.size() * 4);
   bool any = false;
-  const bool cloning = settings_.kind == DabKind::Clone || settings_.kind == DabKind::Heal;
+  const bool cloning = CopiesFromSource(settings_.kind);
   if (cloning) {
     sourceRow_.assign(size_t(w) * 4, 0);
     sourceLeft_ = rect.left;

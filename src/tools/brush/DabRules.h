@@ -11,6 +11,9 @@ namespace lumaro {
 // The brush tools' ways of changing a pixel.
 enum class DabKind : int { Brush, Eraser, Dodge, Burn, SpongeAdd, SpongeRemove, Blur, Sharpen, Clone, Heal };
 
+// The clone stamp and the healing brush paint pixels copied from a source.
+constexpr bool CopiesFromSource(DabKind kind) { return kind == DabKind::Clone || kind == DabKind::Heal; }
+
 // Paints the colour (0x00BBGGRR) over the pixel with coverage e; an absent
 // or transparent pixel becomes the colour at e.
 void BrushResult(const uint8_t* layer, uint32_t colour, int e, uint8_t* out);

@@ -60,10 +60,7 @@ bool PatchTool::Press(const ToolInput& input) {
   return true;
 }
 
-PixelPoint PatchTool::Shift() const {
-  const float zoom = view_.zoom < 0.01f ? 0.05f : view_.zoom;
-  return {static_cast<int>(offset_.x / zoom), static_cast<int>(offset_.y / zoom)};
-}
+PixelPoint PatchTool::Shift() const { return view_.ClientDistanceToImage(offset_); }
 
 void PatchTool::Move(const ToolInput& input) {
   if (!document_) {
