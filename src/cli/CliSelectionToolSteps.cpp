@@ -102,6 +102,11 @@ void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
                              "the lasso pressed at the first point, dragged through the others and\n"
                              "released at the last; the outline closes back to the first",
                              2, kLassoTool, StrokeThrough));
+  steps.push_back(PointsStep("select-patch",
+                             "the patch tool's selection, drawn like the lasso (history\n"
+                             "\"修补工具选区\"); a press on a selected pixel drags it instead, as\n"
+                             "the patch step does",
+                             2, kPatchTool, StrokeThrough));
   steps.push_back(PointsStep("select-polygon",
                              "the polygon lasso: a click at each corner, closed by a double-click\n"
                              "on the last (a click within 4 pixels of the first corner closes it\n"

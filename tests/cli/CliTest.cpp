@@ -428,7 +428,7 @@ TEST_F(CliTest, CloneHealAndPatch) {
   CliResult r = Run({"new", "40", "30", "fg", "#FF0000", "brush", "5,5", "--size", "3", "--hardness", "100", "clone",
                      "--source", "5,5", "20,20", "--size", "3", "--hardness", "100", "probe", "20", "20", "clone", "30,20",
                      "--size", "3", "--hardness", "100", "--aligned", "--all-layers", "probe", "30", "20", "heal",
-                     "--source", "35,5", "10,25", "--size", "5", "probe", "10", "25", "select-rect", "2", "2", "9", "9",
+                     "--source", "35,5", "10,25", "--size", "5", "probe", "10", "25", "select-patch", "2,2", "9,2", "9,9", "2,9",
                      "patch", "20", "0", "--mode", "source", "probe", "5", "5", "info"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
@@ -438,7 +438,7 @@ TEST_F(CliTest, CloneHealAndPatch) {
   QStringList rows;
   for (const QJsonValue& row : QJsonDocument::fromJson(lines[4].toUtf8()).object()["history"].toObject()["rows"].toArray())
     rows << row.toString();
-  EXPECT_EQ(rows, (QStringList{"新建图像", "画笔工具", "仿制图章工具", "仿制图章工具", "修复画笔工具", "矩形选区", "修补工具"}));
+  EXPECT_EQ(rows, (QStringList{"新建图像", "画笔工具", "仿制图章工具", "仿制图章工具", "修复画笔工具", "修补工具选区", "修补工具"}));
 
   CliResult refused = Run({"new", "20", "20", "clone", "5,5"});
   EXPECT_EQ(refused.code, 1);
