@@ -280,6 +280,23 @@ void ToneCurve::PlacePoint(int x, int y) {
 
 void ToneCurve::Resample() { samples_ = SampleCurve(ShownSegments()); }
 
-std::array<int32_t, 256> ToneCurve::Lut() const { return CurveSamplesToLut(samples_); }
+bool ToneCurve::IsDiagonal() const {
+  const std::vector<CurvePoint> points = ShownPoints();
+  if (points.front().x != 1 || points.back().x != kLast) return false;
+  return std::all_of(points.begin(), points.end(), [](CurvePoint p) { return p.y == kLast + 1 - p.x; });
+}
+
+std::array<int32_t, 256> ToneCurve::Lut() const {
+  // Sampling finds each column's height a little past the column and the
+  // resampling factors are not exact, so the diagonal's samples come out one
+  // row low and its table one or two levels high. A curve that is the
+  // diagonal maps every level to itself.
+  if (IsDiagonal()) {
+    std::array<int32_t, 256> identity{};
+    for (int v = 0; v < 256; ++v) identity[static_cast<size_t>(v)] = v;
+    return identity;
+  }
+  return CurveSamplesToLut(samples_);
+}
 
 }  // namespace lumaro

@@ -77,8 +77,12 @@ class ToneCurve {
   // picking a nearby point instead.
   void PlacePoint(int x, int y);
 
-  // The tone table of the current samples.
+  // The tone table of the current samples; the identity for a diagonal curve.
   std::array<int32_t, 256> Lut() const;
+  // Every shown point lies on the diagonal from (1, 180) to (180, 1), the
+  // ends included: the curve is the straight diagonal itself, since the chord
+  // rule puts every handle on it too.
+  bool IsDiagonal() const;
 
   // The input and output values the editor shows for the pointer at (x, y).
   static int CursorInput(int x) { return (x - 1) * 255 / 179; }

@@ -1,6 +1,7 @@
 // Recording states, dropping them, jumping between rows and the start view.
 #include "history/History.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "history/CurveEditData.h"
@@ -178,6 +179,13 @@ void History::ReleaseParked() {
   parkedLayers.clear();
   parkedAttributes.clear();
   parkedSelection = LayerSnapshot();
+  // The start row is what the document shows from now on.
+  startPixels_.Clear();
+}
+
+bool History::IsStartLayer(const LayerPtr& layer) const {
+  return layer && std::any_of(startLayers.begin(), startLayers.end(),
+                              [&](const LayerSnapshot& record) { return record.layer == layer; });
 }
 
 std::unique_ptr<HistoryState> History::MakeState(HistoryStep& step) {
@@ -264,6 +272,11 @@ void History::RecordStep(HistoryStep step) {
       startSelection = LayerSnapshot::Of(step.layer);
       startLayers.clear();
       for (const LayerPtr& layer : step.layerList) startLayers.push_back(LayerSnapshot::Of(layer));
+      startPixels_.Clear();
+    }
+    if (step.code == kStepPatch && step.layer) {
+      const LayerPtr painted = manager_.GetLayerAt(step.index + 1);
+      if (IsStartLayer(painted)) startPixels_.Keep(manager_.Store(), painted, *step.layer);
     }
     StatePtr state = MakeState(step);
     for (StatePtr& other : states_) other->current = 0;
@@ -317,6 +330,7 @@ void History::EnterStartView() {
     start.push_back(record.layer);
   }
   ReplaceList(std::move(start));
+  startPixels_.Exchange(manager_.Store());
 
   savedCanvasWidth = manager_.Host().CanvasWidth();
   savedCanvasHeight = manager_.Host().CanvasHeight();
@@ -325,6 +339,7 @@ void History::EnterStartView() {
 }
 
 void History::LeaveStartView() {
+  startPixels_.Exchange(manager_.Store());
   if (parkedSelection.layer) parkedSelection.RestorePlace();
   manager_.InstallSelection(parkedSelection.layer);
   for (const LayerSnapshot& attributes : parkedAttributes) attributes.Restore();
@@ -394,6 +409,7 @@ void History::ReleaseAll() {
     }
   }
   DropNewestAfter(0);
+  startPixels_.Clear();
   startLayers.clear();
   startSelection = LayerSnapshot();
   startWidth = startHeight = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/HistoryHost.h"
+#include "history/StartPixels.h"
 #include "layers/HistoryRecorder.h"
 #include "pixel/CanvasRect.h"
 #include "store/FileDynamicStore.h"
@@ -158,9 +159,13 @@ class History : public HistoryRecorder {
   void Render(Layer& layer);
   void FinishJump(int refresh);
 
+  bool IsStartLayer(const LayerPtr& layer) const;
+
   LayerManager& manager_;
   HistoryHost& host_;
   std::vector<StatePtr> states_;
+  // The start layers' pixels as opened where painting has changed them since.
+  StartPixels startPixels_;
 };
 
 }  // namespace lumaro

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lumaro {
 namespace {
 
@@ -55,6 +57,50 @@ TEST(ToneCurveTest, LutResamplesTheColumnsLinearly) {
   for (int v : CurveSamplesToLut(samples)) EXPECT_EQ(v, 255);
   samples.fill(180);
   for (int v : CurveSamplesToLut(samples)) EXPECT_EQ(v, 0);
+}
+
+// Every way of ending with the diagonal maps each level to itself; a curve
+// that only comes close keeps the table its samples give.
+TEST(ToneCurveTest, TheDiagonalMapsEveryLevelToItself) {
+  struct Case {
+    const char* name;
+    std::function<void(ToneCurve&)> shape;
+    bool diagonal;
+  };
+  const std::vector<Case> cases{
+      {"untouched", [](ToneCurve&) {}, true},
+      {"ends placed where they are", [](ToneCurve& c) { c.PlacePoint(1, 180); c.PlacePoint(180, 1); }, true},
+      {"points added on the diagonal", [](ToneCurve& c) { c.PlacePoint(45, 136); c.PlacePoint(130, 51); }, true},
+      {"a point dragged away and back",
+       [](ToneCurve& c) {
+         c.PlacePoint(90, 91);
+         c.Press(90, 91);
+         c.Drag(100, 40);
+         c.Drag(90, 91);
+         c.Release();
+       },
+       true},
+      {"a point one row off", [](ToneCurve& c) { c.PlacePoint(90, 90); }, false},
+      {"the first point dragged along the diagonal",
+       [](ToneCurve& c) {
+         c.Press(1, 180);
+         c.Drag(20, 161);
+         c.Release();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToneCurve curve;
+    c.shape(curve);
+    EXPECT_EQ(curve.IsDiagonal(), c.diagonal);
+    const auto lut = curve.Lut();
+    if (c.diagonal) {
+      for (int v = 0; v < 256; ++v) ASSERT_EQ(lut[size_t(v)], v) << v;
+    } else {
+      EXPECT_EQ(lut, CurveSamplesToLut(curve.Samples()));
+    }
+  }
 }
 
 TEST(ToneCurveTest, APressFarFromPointsAndCurveInsertsAndSelectsNothing) {

@@ -469,6 +469,62 @@ TEST_F(CliTest, CurvesPlacesPointsAsTheEditorDoes) {
     EXPECT_EQ(Run(bad).code, 2) << bad.join(' ').toStdString();
 }
 
+TEST_F(CliTest, TheStartRowShowsThePictureAsOpenedWhateverWasPaintedInPlace) {
+  // Every tool that paints in place, then the start row: the picture as
+  // opened. A step taken from there starts from it, and the history holds
+  // only that step.
+  const QString in = WriteFile("start.bmp", Bmp24(40, 30, [](int y, int i) { return uint8_t(y * 37 + i * 11); }));
+  const QString opened = File("opened.bmp");
+  const QString inverted = File("inverted.bmp");
+  ASSERT_EQ(Run({"open", in, "save", opened, "invert", "save", inverted}).code, 0);
+  const QList<QStringList> tools{
+      {"brush", "5,5", "30,20", "--size", "9"},
+      {"eraser", "5,5", "30,20", "--size", "9"},
+      {"dodge", "5,5", "30,20", "--size", "9"},
+      {"burn", "5,5", "30,20", "--size", "9"},
+      {"sponge", "5,5", "30,20", "--size", "9"},
+      {"blur-tool", "5,5", "30,20", "--size", "9"},
+      {"sharpen-tool", "5,5", "30,20", "--size", "9"},
+      {"clone", "--source", "8,8", "20,15", "30,20", "--size", "9"},
+      {"heal", "--source", "8,8", "20,15", "30,20", "--size", "9"},
+      {"select-patch", "2,2", "12,2", "12,12", "2,12", "patch", "20", "10"},
+  };
+  auto bytes = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  for (const QStringList& tool : tools) {
+    SCOPED_TRACE(tool.join(' ').toStdString());
+    const QString start = File("start-row.bmp");
+    const QString after = File("after.bmp");
+    // Twice the tool, so that the second stroke paints over the first.
+    CliResult r = Run(QStringList{"open", in} + tool + tool +
+                      QStringList{"save", File("painted.bmp"), "history", "0", "save", start, "invert", "save", after,
+                                  "info"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_NE(bytes(File("painted.bmp")), bytes(opened));
+    EXPECT_EQ(bytes(start), bytes(opened));
+    EXPECT_EQ(bytes(after), bytes(inverted));
+    const QJsonObject info = QJsonDocument::fromJson(r.out.split('\n', Qt::SkipEmptyParts).last().toUtf8()).object();
+    EXPECT_EQ(info["history"].toObject()["rows"].toArray().size(), 1);
+  }
+}
+
+TEST_F(CliTest, ADiagonalCurveLeavesEveryLevelAsItIs) {
+  // Every grey level once, through the untouched curve and one with a point on
+  // the diagonal.
+  const QString in = WriteFile("levels.bmp", Bmp24(256, 1, [](int, int i) { return uint8_t(i / 3); }));
+  const QString opened = File("levels-opened.bmp");
+  ASSERT_EQ(Run({"open", in, "save", opened}).code, 0);
+  for (const QStringList& points : {QStringList{"0,0", "255,255"}, QStringList{"128,128"}}) {
+    const QString out = File("levels-out.bmp");
+    ASSERT_EQ(Run(QStringList{"open", in, "curves"} + points + QStringList{"save", out}).code, 0);
+    QFile a(opened), b(out);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll()) << points.join(' ').toStdString();
+  }
+}
+
 TEST_F(CliTest, HostileFilesEndWithTheirMessage) {
   // The fuzz corpus: files that declare far more than they hold, lie about
   // their sizes, or are cut off. Each ends with its message before any large

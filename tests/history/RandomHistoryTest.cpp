@@ -1,6 +1,7 @@
 // Random sequences of recorded edits, undos, redos and jumps: every row shows
 // exactly what replaying the steps up to that row on a new document gives,
-// and releasing the history and the layers leaves no block in the store.
+// the start row the picture as opened, and releasing the history and the
+// layers leaves no block in the store.
 #include <random>
 
 #include "HistoryFixture.h"
@@ -205,6 +206,11 @@ TEST(RandomHistoryTest, EveryRowEqualsAReplayOfItsStepsAndReleaseFreesEverything
       ASSERT_EQ(doc.history.GetCurrentStateIndex(), row);
       ASSERT_EQ(doc.history.GetStateCount(), int(groups.size()) - dropped);
     }
+    // The start row shows the picture as opened, whatever was painted in
+    // place since; every row shows its own picture again afterwards.
+    doc.history.JumpTo(0, 1);
+    Doc opened(QStringLiteral("/opened/"));
+    ASSERT_EQ(Picture(doc.manager), Picture(opened.manager)) << "start row";
     for (int target = doc.history.GetStateCount(); target >= 1; --target) {
       doc.history.JumpTo(target, 1);
       Doc replay(QStringLiteral("/replay/"));
@@ -216,6 +222,16 @@ TEST(RandomHistoryTest, EveryRowEqualsAReplayOfItsStepsAndReleaseFreesEverything
       }
       ASSERT_EQ(Picture(doc.manager), Picture(replay.manager)) << "row " << target;
     }
+    // The first steps taken from the start row start from the picture as opened.
+    doc.history.JumpTo(0, 1);
+    for (int kind : {kPatch, kFill}) {
+      const Op op{kind, int(rng() % 8), int(rng() % 1000), int(rng() % 1000), uint32_t(rng() & 0xFFFFFF)};
+      int code = 0;
+      Apply(doc, op, code);
+      Apply(opened, op, code);
+    }
+    ASSERT_EQ(Picture(doc.manager), Picture(opened.manager)) << "steps from the start row";
+    ASSERT_EQ(doc.history.GetStateCount(), 2);
     doc.history.JumpTo(0, 1);
     doc.history.ReleaseAll();
     doc.manager.ClearAllLayers();
