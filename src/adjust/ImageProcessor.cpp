@@ -292,7 +292,8 @@ void ImageProcessor::PreviewShadowsHighlights(const ShadowsHighlightsSettings& s
 
 bool ImageProcessor::FinishShadowsHighlights(int apply, const ShadowsHighlightsSettings& settings) {
   if (!Active()) return false;
-  const ShadowsHighlightsRule rule{stretch_, ShadowOffsets(settings.shadows, settings.highlights)};
+  ShadowsHighlightsRule rule{stretch_, {}};
+  rule.SetOffsets(ShadowOffsets(settings.shadows, settings.highlights));
   FrameServices& frame = document_->Services().Frame();
   const int range = settings.range;
   return Finish(apply,

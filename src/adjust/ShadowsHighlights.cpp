@@ -74,6 +74,11 @@ int ShadowsBlurRadius(int range, int width, int height) {
   return std::clamp(std::min({range, width, height}), 1, 256);
 }
 
+void ShadowsHighlightsRule::SetOffsets(const ToneTable& table) {
+  offsets = table;
+  lifting = std::any_of(offsets.begin(), offsets.end(), [](int offset) { return offset > 0; });
+}
+
 void ShadowsHighlightsRule::Apply(const uint8_t* pixel, const uint8_t* blurred, bool selection, int m,
                                   uint8_t* out) const {
   out[3] = pixel[3];
@@ -89,10 +94,11 @@ void ShadowsHighlightsRule::Apply(const uint8_t* pixel, const uint8_t* blurred, 
   const int w = std::max<int>(blurred[chosen], 1);
   long double factor = 0;
   if (i != 0) factor = std::min(static_cast<long double>(offsets[size_t(i)]) / i * i / w, 1.0L);
+  const bool neverDarker = lifting && offsets[size_t(i)] >= 0;
   for (int c = 0; c < 3; ++c) {
-    const long double value =
-        selection && m < 100 ? pixel[c] + std::trunc(m * 0.01L * (s[c] * (factor + 1) - pixel[c]))
-                             : s[c] + std::trunc(s[c] * factor);
+    long double value = selection && m < 100 ? pixel[c] + std::trunc(m * 0.01L * (s[c] * (factor + 1) - pixel[c]))
+                                             : s[c] + std::trunc(s[c] * factor);
+    if (neverDarker) value = std::max(value, static_cast<long double>(pixel[c]));
     out[c] = uint8_t(std::clamp(value, 0.0L, 255.0L));
   }
 }

@@ -37,6 +37,14 @@ int ShadowsBlurRadius(int range, int width, int height);
 struct ShadowsHighlightsRule {
   ToneTable stretch{};
   ToneTable offsets{};
+  // Some level is lifted (the shadows amount is above 0). A pixel whose level
+  // is not lowered then never comes out darker than it was: the stretch alone
+  // would take the darkest tones down, to black below the low level, where a
+  // bright neighbourhood leaves little lift.
+  bool lifting = false;
+
+  // The offsets, and whether they lift.
+  void SetOffsets(const ToneTable& table);
 
   // The stretched B, G, R of a pixel.
   void Stretch(const uint8_t* pixel, uint8_t* stretched) const {
@@ -73,7 +81,7 @@ class ShadowsHighlightsPreview : public CurrentLayerSource {
                            const CanvasRect& area, double zoom, const ToneTable& stretch);
   // Changed only while the renderer is paused.
   void SetRange(int range);
-  void SetOffsets(const ToneTable& offsets) { rule_.offsets = offsets; }
+  void SetOffsets(const ToneTable& offsets) { rule_.SetOffsets(offsets); }
 
   void ReadRow(int canvasY, const int* columns, int count, uint8_t* out) override;
 

@@ -184,6 +184,48 @@ TEST(ShadowsHighlights, CurvesAndRule) {
   EXPECT_EQ((Pixel{out[0], out[1], out[2], out[3]}), (Pixel{40, 10, 20, 100}));
 }
 
+TEST(ShadowsHighlights, LiftingShadowsNeverDarkensAPixel) {
+  // The stretch of a picture whose darkest thousandth is at 13 and brightest
+  // at 250: levels up to 13 become 0. Dark pixels in a bright neighbourhood
+  // get little lift, so the stretch alone would darken them.
+  Histogram sum{};
+  sum[13] = 1000;
+  sum[250] = 1000;
+  const ToneTable stretch = StretchTable(sum);
+  ASSERT_EQ(stretch[13], 0);
+  ASSERT_LT(stretch[22], 22);
+  const uint8_t bright[3] = {250, 250, 250};
+  struct Case {
+    int shadows, highlights;
+    bool selection;
+    int m;
+    bool neverDarker;
+  };
+  const Case cases[] = {
+      {50, 0, false, 100, true},  {100, 0, false, 100, true}, {1, 0, true, 50, true},
+      {0, 0, false, 100, false},   // the stretch alone, as the dialog's neutral settings give it
+      {0, 50, false, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.shadows << " " << c.highlights << " m " << c.m);
+    ShadowsHighlightsRule rule{stretch, {}};
+    rule.SetOffsets(ShadowOffsets(c.shadows, c.highlights));
+    bool darker = false;
+    for (int level = 0; level < 256; ++level) {
+      const uint8_t pixel[4] = {uint8_t(level), uint8_t(level / 2), uint8_t(level / 3), 100};
+      uint8_t out[4];
+      rule.Apply(pixel, bright, c.selection, c.m, out);
+      for (int k = 0; k < 3; ++k) darker = darker || out[k] < pixel[k];
+      if (c.neverDarker) {
+        for (int k = 0; k < 3; ++k) ASSERT_GE(out[k], pixel[k]) << level;
+      }
+    }
+    if (!c.neverDarker) {
+      EXPECT_TRUE(darker);
+    }
+  }
+}
+
 TEST(Histograms, RowStep) {
   const struct {
     int width, height, step;
