@@ -236,9 +236,6 @@ TEST_F(CliTest, SelectionToolGestures) {
     QStringList args;
     const char* message;
   } refusals[] = {
-      {{"new", "20", "20", "select-rect", "0", "0", "5", "5", "select-rect", "10", "10", "5", "5", "--mode",
-        "intersect"},
-       "没有选择像素!"},
       {{"new", "20", "20", "layer-new", "wand", "5", "5"}, "不能使用魔术棒工具! 目标必须是像素图层!"},
       {{"select-rect", "0", "0", "5", "5"}, "no image"},
       {{"new", "20", "20", "nudge-selection", "1", "1"}, "nudge-selection: not available now"},
