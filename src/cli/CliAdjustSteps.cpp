@@ -218,9 +218,11 @@ void AppendFilterSteps(std::vector<CliStepSpec>& steps) {
         }
         constexpr NoiseReduction kKinds[] = {NoiseReduction::Fine, NoiseReduction::Medium, NoiseReduction::Coarse,
                                              NoiseReduction::Grey};
-        // No to the large-layer question ends the step without a change, as in the editor.
+        // No to the large-layer question ends the step without a change, as
+        // in the editor; the step then fails with the question shown.
+        const CliSession::StepMark before = session.Mark();
         host.processor.ReduceNoise(session.Document(), kKinds[*WordIndex(step.args[0], kNoiseKinds)]);
-        return true;
+        return session.Succeeded(before);
       }});
 }
 

@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
 #include "document/NewImageRules.h"
+#include "layers/LayerRowSource.h"
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
 
@@ -126,6 +127,26 @@ bool Probe(CliSession& session, const CliStep& step) {
   const int x = *IntArg(step.args[0]);
   const int y = *IntArg(step.args[1]);
   ImageDocument& document = session.Document();
+  if (step.Has("--layer")) {
+    const int position = *IntArg(step.Option("--layer"));
+    const LayerPtr layer = document.Layers().GetLayerAt(position);
+    if (!layer) {
+      session.Fail(QStringLiteral("probe: there is no layer %1").arg(position));
+      return false;
+    }
+    // The layer's own pixel as the composite reads it, whatever its coverage.
+    FileDynamicStore& store = document.Layers().Store();
+    const std::optional<LayerRowSource> rows = LayerRowSource::Of(store, *layer);
+    if (!rows || !rows->Rect().Contains(x, y)) {
+      session.Fail(QStringLiteral("probe: %1,%2 lies outside the layer").arg(x).arg(y));
+      return false;
+    }
+    const StoreView row = rows->MapRow(store, y);
+    uint8_t bgra[4] = {};
+    rows->ReadPixels(row ? row.data() : nullptr, &x, 1, bgra);
+    session.Out() << bgra[0] << " " << bgra[1] << " " << bgra[2] << " " << bgra[3] << "\n";
+    return true;
+  }
   if (step.Has("--mask")) {
     if (x < 0 || y < 0 || x >= document.Width() || y >= document.Height()) {
       session.Fail(QStringLiteral("probe: %1,%2 lies outside the image").arg(x).arg(y));
@@ -151,6 +172,12 @@ QString Numbers(const CliStep& step, const QString& usage) {
   return {};
 }
 
+// An empty PATH names no file (for save it would be the editor's "save as"
+// without its dialog).
+QString NamedPath(const CliStep& step) {
+  return step.args[0].isEmpty() ? step.verb + QStringLiteral(" needs PATH (an empty name was given)") : QString();
+}
+
 }  // namespace
 
 void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
@@ -167,6 +194,7 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
                    .help = "open a BMP, JPEG, GIF, TIFF or PNG file",
                    .minArgs = 1,
                    .maxArgs = 1,
+                   .check = [](const CliStep& step) { return NamedPath(step); },
                    .run = Open});
   steps.push_back({.verb = "save",
                    .synopsis = "PATH [--jpeg-quality 1..12] [--tiff-compression none|lzw|zip|jpeg]",
@@ -176,6 +204,7 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
                    .maxArgs = 1,
                    .valueOptions = {"--jpeg-quality", "--tiff-compression"},
                    .check = [](const CliStep& step) -> QString {
+                     if (const QString wrong = NamedPath(step); !wrong.isEmpty()) return wrong;
                      const auto quality = IntArg(step.Option("--jpeg-quality", "8"));
                      if (!quality || *quality < 1 || *quality > 12) return QStringLiteral("--jpeg-quality takes 1 to 12");
                      if (!WordIndex(step.Option("--tiff-compression", "none"), kTiffWords))
@@ -189,13 +218,24 @@ void AppendDocumentSteps(std::vector<CliStepSpec>& steps) {
                            "dirty flag and the scratch file's size as JSON",
                    .run = Info});
   steps.push_back({.verb = "probe",
-                   .synopsis = "X Y [--mask]",
+                   .synopsis = "X Y [--mask | --layer N]",
                    .help = "print the composite blue, green, red at pixel X, Y (0, 0 is top left);\n"
-                           "with --mask the selection value there (0-100)",
+                           "with --mask the selection value there (0-100); with --layer N the\n"
+                           "blue, green, red and coverage (0-100) of layer N itself (1 = bottom)\n"
+                           "there, transparent pixels included",
                    .minArgs = 2,
                    .maxArgs = 2,
+                   .valueOptions = {"--layer"},
                    .flags = {"--mask"},
-                   .check = [](const CliStep& step) { return Numbers(step, QStringLiteral("probe needs X Y")); },
+                   .check = [](const CliStep& step) -> QString {
+                     const QString wrong = Numbers(step, QStringLiteral("probe needs X Y"));
+                     if (!wrong.isEmpty()) return wrong;
+                     if (!step.Has("--layer")) return {};
+                     if (step.Has("--mask")) return QStringLiteral("probe takes --mask or --layer, not both");
+                     const std::optional<int> layer = IntArg(step.Option("--layer"));
+                     if (!layer || *layer < 1) return QStringLiteral("--layer takes a layer number, 1 or more");
+                     return {};
+                   },
                    .run = Probe});
 }
 

@@ -11,6 +11,7 @@
 #include "cli/CliStep.h"
 #include "cli/CliToolSteps.h"
 #include "document/ImageDocument.h"
+#include "pixel/CoordinateLimit.h"
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
 #include "tools/ToolHost.h"
@@ -137,7 +138,8 @@ CliStepSpec PatchStep() {
               return false;
             }
             session.Tools().Options().patchTarget = *WordIndex(step.Option("--mode", "source"), kPatchWords);
-            const PixelPoint to{press->x + *IntArg(step.args[0]), press->y + *IntArg(step.args[1])};
+            const PixelPoint to{ClampCoordinate(int64_t(press->x) + *IntArg(step.args[0])),
+                                ClampCoordinate(int64_t(press->y) + *IntArg(step.args[1]))};
             return RunToolGesture(session, step, kPatchTool, [&](ToolHost& host, const CanvasViewGeometry& view) {
               StrokeThrough(host, view, {*press, to});
             });

@@ -9,8 +9,14 @@
 namespace lumaro {
 
 bool ToInt(const QString& text, int& value) {
+  // Plain decimal only: an optional minus and digits (no plus sign, blanks or
+  // other bases), within the range of int.
+  const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (text.size() == first) return false;
+  for (qsizetype i = first; i < text.size(); ++i)
+    if (text[i].unicode() < u'0' || text[i].unicode() > u'9') return false;
   bool ok = false;
-  value = text.toInt(&ok);
+  value = text.toInt(&ok, 10);
   return ok;
 }
 

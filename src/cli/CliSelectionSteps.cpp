@@ -74,14 +74,14 @@ void AppendSelectionSteps(std::vector<CliStepSpec>& steps) {
                      if (!width || *width < 1 || *width > 50) return QStringLiteral("stroke-selection W takes 1 to 50");
                      const auto opacity = IntArg(step.Option("--opacity", "100"));
                      if (!opacity || *opacity < 0 || *opacity > 100) return QStringLiteral("--opacity takes 0 to 100");
-                     const QString colour = step.Option("--color", "");
-                     if (!colour.isEmpty() && !ParseHexColour(colour)) return QStringLiteral("--color needs #RRGGBB");
+                     if (step.Has("--color") && !ParseHexColour(step.Option("--color")))
+                       return QStringLiteral("--color needs #RRGGBB");
                      return {};
                    },
                    .run = [](CliSession& session, const CliStep& step) {
                      ToolHost& tools = session.Tools();
-                     const QString text = step.Option("--color", "");
-                     const uint32_t colour = text.isEmpty() ? tools.Foreground() : *ParseHexColour(text);
+                     const uint32_t colour =
+                         step.Has("--color") ? *ParseHexColour(step.Option("--color")) : tools.Foreground();
                      return Run(session, step, [&](ImageDocument& document, const CliStep& s) {
                        if (!CanStrokeOutline(document)) return false;
                        tools.SetColors(colour, tools.Background());

@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
 #include "cli/CliToolSteps.h"
+#include "pixel/CoordinateLimit.h"
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/SelectionPlacement.h"
@@ -86,7 +87,8 @@ CliStepSpec BoxStep(const char* verb, const char* what, int tool) {
           },
           .run = [tool](CliSession& session, const CliStep& step) {
             const int x = *IntArg(step.args[0]), y = *IntArg(step.args[1]);
-            const PixelPoint to{x + *IntArg(step.args[2]), y + *IntArg(step.args[3])};
+            const PixelPoint to{ClampCoordinate(int64_t(x) + *IntArg(step.args[2])),
+                                ClampCoordinate(int64_t(y) + *IntArg(step.args[3]))};
             return RunGesture(session, step, tool, [&](ToolHost& host, const CanvasViewGeometry& view) {
               StrokeThrough(host, view, {{x, y}, to});
             });
@@ -155,8 +157,12 @@ void AppendSelectionToolSteps(std::vector<CliStepSpec>& steps) {
                        return false;
                      }
                      const int oldX = mask->x, oldY = mask->y;
-                     PlaceSelection(document, *mask, oldX + dx, oldY + dy);
-                     return RecordSelectionMove(document, mask, oldX, oldY);
+                     PlaceSelection(document, *mask, int64_t(oldX) + dx, int64_t(oldY) + dy);
+                     if (RecordSelectionMove(document, mask, oldX, oldY)) return true;
+                     session.Fail(QStringLiteral("nudge-selection: the selection cannot move further that way "
+                                                 "(document positions stop at -%1 and %1)")
+                                      .arg(kCoordinateLimit));
+                     return false;
                    }});
 }
 

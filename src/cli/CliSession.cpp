@@ -58,6 +58,14 @@ bool CliSession::Ready() {
   return false;
 }
 
+CliSession::StepMark CliSession::Mark() const {
+  return {messages_, document_ ? document_->GetHistory().stateSerial : 0};
+}
+
+bool CliSession::Succeeded(const StepMark& before) const {
+  return Mark().messages == before.messages || Mark().states != before.states;
+}
+
 void CliSession::Fail(const QString& text) { err_ << "lumaro-cli: " << text << "\n"; }
 
 }  // namespace lumaro

@@ -57,6 +57,18 @@ class CliSession {
   int MessageCount() const { return messages_; }
   void CountMessage() { ++messages_; }
 
+  // Where a step began: the messages shown and the history states recorded
+  // before it ran.
+  struct StepMark {
+    int messages = 0;
+    int states = 0;
+  };
+  StepMark Mark() const;
+  // A step that showed a message has failed, unless it changed the document
+  // all the same (recorded a history state): then the message was a warning
+  // about a change that was made.
+  bool Succeeded(const StepMark& before) const;
+
  private:
   QTextStream& out_;
   QTextStream& err_;

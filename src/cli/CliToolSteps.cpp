@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <vector>
 
 #include "document/ImageDocument.h"
@@ -19,10 +20,18 @@
 namespace lumaro {
 
 std::optional<uint32_t> ParseHexColour(const QString& text) {
+  // Exactly '#' and six hexadecimal digits.
   if (text.size() != 7 || !text.startsWith(QLatin1Char('#'))) return std::nullopt;
-  bool ok = false;
-  const uint32_t rgb = text.mid(1).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
+  uint32_t rgb = 0;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                               : -1;
+    if (digit < 0) return std::nullopt;
+    rgb = rgb * 16 + uint32_t(digit);
+  }
   return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
@@ -52,9 +61,9 @@ bool RunToolGesture(CliSession& session, const CliStep& step, int tool,
     return false;
   }
   host.ApplyToolOptions(tool);
-  const int before = session.MessageCount();
+  const CliSession::StepMark before = session.Mark();
   gesture(host, canvas->Geometry());
-  return session.MessageCount() == before;
+  return session.Succeeded(before);
 }
 
 QString HexColour(uint32_t colour) {
@@ -92,17 +101,19 @@ class CliTools::Canvas : public CanvasViewControl {
       flat.resize(stride * uint64_t(height));
       if (document->Layers().FlattenToBuffer(flat.data(), flat.size(), 24, 1) != 1) flat.clear();
     }
-    const int half = size / 2;
-    uint32_t sum[3] = {};
-    int count = 0;
-    for (int y = client.y - half; y <= client.y + half; ++y)
-      for (int x = client.x - half; x <= client.x + half; ++x) {
+    // The square around the point in 64 bits: near the ends of the int
+    // range it still holds size x size pixels (the grey beyond the picture).
+    const int64_t half = std::max(0, size / 2);
+    uint64_t sum[3] = {};
+    uint64_t count = 0;
+    for (int64_t y = int64_t(client.y) - half; y <= int64_t(client.y) + half; ++y)
+      for (int64_t x = int64_t(client.x) - half; x <= int64_t(client.x) + half; ++x) {
         const bool inside = !flat.empty() && x >= 0 && y >= 0 && x < width && y < height;
         const uint8_t* pixel = inside ? flat.data() + uint64_t(y) * stride + uint64_t(x) * 3 : nullptr;
         for (int c = 0; c < 3; ++c) sum[c] += pixel ? pixel[c] : kOutsideGrey;
         ++count;
       }
-    return (sum[2] / count) | (sum[1] / count) << 8 | (sum[0] / count) << 16;
+    return uint32_t(sum[2] / count) | uint32_t(sum[1] / count) << 8 | uint32_t(sum[0] / count) << 16;
   }
   void InstallCursor(ToolCursorKind, const BrushCursorMask*) override {}
   void Redraw() override {}

@@ -25,8 +25,10 @@ void StrokeThrough(ToolHost& host, const CanvasViewGeometry& view, const std::ve
 // The points X,Y of a step's arguments (checked before).
 std::vector<PixelPoint> GesturePoints(const QStringList& args);
 // A tool's gesture on the command-line canvas: the tool chosen with the
-// options set, then the events. Fails when the editor showed a message or
-// refused the tool.
+// options set, then the events. Fails when the editor refused the tool, or
+// showed a message and the document did not change (a warning about a change
+// that was made, such as the selection removed by "没有选择像素!" or a large
+// healing answered yes, does not fail it).
 bool RunToolGesture(CliSession& session, const CliStep& step, int tool,
                     const std::function<void(ToolHost&, const CanvasViewGeometry&)>& gesture);
 

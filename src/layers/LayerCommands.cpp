@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "layers/LayerManager.h"
+#include "pixel/CoordinateLimit.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -33,12 +34,18 @@ int EdgeValue(const CanvasRect& r, int which) {
 
 bool IsVerticalEdge(int which) { return which <= 3; }
 
+// Moves the layer's top-left corner to x, y worked out in 64 bits; a place
+// beyond the coordinate limit stops at it, the whole layer within.
+void PlaceWithinLimit(Layer& layer, int64_t x, int64_t y) {
+  layer.SetPosition(ClampStart(x, layer.width), ClampStart(y, layer.height));
+}
+
 // The layer placed at x, y moved by offset down (vertical) or right.
 void ShiftAlong(Layer& layer, int x, int y, int offset, bool vertical) {
   if (vertical)
-    layer.SetPosition(x, y + offset);
+    PlaceWithinLimit(layer, x, int64_t(y) + offset);
   else
-    layer.SetPosition(x + offset, y);
+    PlaceWithinLimit(layer, int64_t(x) + offset, y);
 }
 
 }  // namespace
@@ -348,13 +355,13 @@ bool LayerManager::NudgeCurrentLayer(int dx, int dy) {
   if (current->type == LayerType::Pixel) {
     step.extras.oldX = current->x;
     step.extras.oldY = current->y;
-    current->SetPosition(current->x + dx, current->y + dy);
+    PlaceWithinLimit(*current, int64_t(current->x) + dx, int64_t(current->y) + dy);
     step.name = QStringLiteral("移动图层");
   } else if (current->type == LayerType::Text) {
     step.extras.oldX = current->textX;
     step.extras.oldY = current->textY;
-    current->textX += dx;
-    current->textY += dy;
+    current->textX = ClampCoordinate(int64_t(current->textX) + dx);
+    current->textY = ClampCoordinate(int64_t(current->textY) + dy);
     Renderer().RenderText(*current);
     step.name = QStringLiteral("移动文字");
   } else {

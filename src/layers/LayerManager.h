@@ -114,8 +114,8 @@ class LayerManager {
   bool MergeLayers(MergeMode mode);
   bool RasterizeLayer();
   bool TrimTransparentEdges();
-  // The arrow keys of the move tool: the current layer moves by dx, dy
-  // (not while it has linked layers).
+  // The arrow keys of the move tool: the current layer moves by dx, dy (not
+  // while it has linked layers), stopping at the coordinate limit.
   bool NudgeCurrentLayer(int dx, int dy);
   bool AlignLinked(int edge);
   bool DistributeLinked(int edge);

@@ -24,14 +24,14 @@ struct CanvasViewGeometry {
   CanvasRect imageRect;    // client pixels where the image is drawn
   CanvasRect visibleRect;  // document pixels shown there
 
-  // x = visible left + RoundUpFrom((client x - image left) / z, 0.1), the
-  // same for y, in single precision; a zoom below 0.01 counts as 0.05.
   // The zoom the mappings divide by: a zoom too small to divide by counts as 5 %.
   float WorkingZoom() const { return zoom < 0.01f ? 0.05f : zoom; }
+  // The next three mappings work in 64 bits and single precision and give
+  // points within the coordinate limit (pixel/CoordinateLimit.h) for any input.
   // A distance in client pixels as document pixels, truncated.
-  PixelPoint ClientDistanceToImage(PixelPoint distance) const {
-    return {static_cast<int>(distance.x / WorkingZoom()), static_cast<int>(distance.y / WorkingZoom())};
-  }
+  PixelPoint ClientDistanceToImage(PixelPoint distance) const;
+  // x = visible left + RoundUpFrom((client x - image left) / z, 0.1), the
+  // same for y, in single precision; a zoom below 0.01 counts as 0.05.
   PixelPoint ClientToImage(PixelPoint client) const;
   // x = image left + trunc((document x - visible left) z), the same for y.
   PixelPoint ImageToClient(PixelPoint image) const;

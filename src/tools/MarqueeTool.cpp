@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "document/ImageDocument.h"
+#include "pixel/CoordinateLimit.h"
 
 namespace lumaro {
 namespace {
@@ -51,7 +52,7 @@ void MarqueeTool::Drag(const ToolInput& input) {
   }
   PixelPoint first = a;
   if (input.Has(kInputAlt)) {
-    first = {2 * a.x - c.x, 2 * a.y - c.y};
+    first = {ClampCoordinate(2 * int64_t(a.x) - c.x), ClampCoordinate(2 * int64_t(a.y) - c.y)};
     if (rectangle) {
       first = ClampToArea(first, area);
       if (input.Has(kInputShift)) MakeSquare(a, first, c);

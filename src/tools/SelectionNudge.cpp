@@ -22,7 +22,7 @@ bool SelectionNudge::Step(ImageDocument& document, int dx, int dy) {
     oldX_ = mask->x;
     oldY_ = mask->y;
   }
-  PlaceSelection(document, *mask, mask->x + dx, mask->y + dy);
+  PlaceSelection(document, *mask, int64_t(mask->x) + dx, int64_t(mask->y) + dy);
   return true;
 }
 

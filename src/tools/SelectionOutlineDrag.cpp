@@ -19,7 +19,7 @@ bool SelectionOutlineDrag::Begin(const ToolInput& input) {
   document_ = document;
   mask_ = mask;
   press_ = input.point;
-  zoom_ = input.view.WorkingZoom();
+  view_ = input.view;
   startX_ = mask->x;
   startY_ = mask->y;
   host_.animatedOutline.store(0);
@@ -30,9 +30,8 @@ bool SelectionOutlineDrag::Begin(const ToolInput& input) {
 void SelectionOutlineDrag::Drag(const ToolInput& input) {
   if (!mask_) return;
   const PixelPoint point = input.Has(kInputShift) ? ConstrainToAngle(press_, input.point) : input.point;
-  const int dx = static_cast<int>((point.x - press_.x) / zoom_);
-  const int dy = static_cast<int>((point.y - press_.y) / zoom_);
-  PlaceSelection(*document_, *mask_, startX_ + dx, startY_ + dy);
+  const PixelPoint by = view_.ClientDistanceToImage({point.x - press_.x, point.y - press_.y});
+  PlaceSelection(*document_, *mask_, int64_t(startX_) + by.x, int64_t(startY_) + by.y);
   if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
 }
 

@@ -28,7 +28,7 @@ class SelectionOutlineDrag {
   ImageDocument* document_ = nullptr;
   LayerPtr mask_;
   PixelPoint press_;
-  float zoom_ = 1.0f;
+  CanvasViewGeometry view_;  // at the press
   int startX_ = 0;
   int startY_ = 0;
 };

@@ -1,14 +1,17 @@
 #include "tools/SelectionPlacement.h"
 
 #include "layers/HistoryRecorder.h"
+#include "pixel/CoordinateLimit.h"
 
 namespace lumaro {
 
-void PlaceSelection(ImageDocument& document, Layer& mask, int x, int y) {
-  if (mask.x == x && mask.y == y) return;
+void PlaceSelection(ImageDocument& document, Layer& mask, int64_t x, int64_t y) {
+  const int placedX = ClampStart(x, mask.width);
+  const int placedY = ClampStart(y, mask.height);
+  if (mask.x == placedX && mask.y == placedY) return;
   // The renderer reads the mask's place while it draws the outline.
   document.PauseRendering();
-  mask.SetPosition(x, y);
+  mask.SetPosition(placedX, placedY);
   document.EndRenderPause();
   document.RequestOutline();
 }

@@ -1,6 +1,7 @@
 #include "tools/ToolHost.h"
 
 #include "document/ImageDocument.h"
+#include "pixel/CoordinateLimit.h"
 #include "platform/MessagePrompt.h"
 #include "platform/MonotonicClock.h"
 #include "tools/BrushSizeKeys.h"
@@ -25,6 +26,13 @@ bool ArrowDirection(int key, int& dx, int& dy) {
   dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
   dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
   return dx != 0 || dy != 0;
+}
+
+// The pointer's client point within the coordinate limit, so that the tools
+// can work out offsets, corners and centres from it in 32 bits.
+ToolInput WithinLimit(ToolInput input) {
+  input.point = {ClampCoordinate(input.point.x), ClampCoordinate(input.point.y)};
+  return input;
 }
 
 }  // namespace
@@ -195,7 +203,8 @@ bool ToolHost::ClickGuardDrops() {
 
 // ---- pointer --------------------------------------------------------------------
 
-void ToolHost::OnToolMouseDown(const ToolInput& input) {
+void ToolHost::OnToolMouseDown(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (ClickGuardDrops()) return;
   if (activeDocument_ == nullptr) return;
   EndSelectionNudge();
@@ -236,7 +245,8 @@ void ToolHost::OnToolMouseDown(const ToolInput& input) {
   if (IsBusy() && tool->HasContinuousWork() && gestureWake_) gestureWake_();
 }
 
-void ToolHost::OnToolMouseMove(const ToolInput& input) {
+void ToolHost::OnToolMouseMove(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (temporary.load()) {
     if (temporaryTool == kHandTool && IsBusy())
       if (Tool* hand = ToolFor(kHandTool)) hand->Move(input);
@@ -254,7 +264,8 @@ void ToolHost::OnToolMouseMove(const ToolInput& input) {
   if (tool) tool->Hover(input);
 }
 
-void ToolHost::OnToolMouseUp(const ToolInput& input) {
+void ToolHost::OnToolMouseUp(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (temporary.load()) {
     if (temporaryTool == kHandTool && IsBusy())
       if (Tool* hand = ToolFor(kHandTool)) hand->Release(input);
@@ -270,7 +281,8 @@ void ToolHost::OnToolMouseUp(const ToolInput& input) {
   Frame().ToolCommandsChanged();
 }
 
-void ToolHost::OnToolDoubleClick(const ToolInput& input) {
+void ToolHost::OnToolDoubleClick(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (!IsBusy() || temporary.load()) return;
   if (Tool* tool = Current()) busy.store(tool->DoubleClick(input) ? 1 : 0);
 }
@@ -375,19 +387,23 @@ void ToolHost::DrawInactiveViewOverlay(OverlayPainter& painter, const CanvasView
   if (Tool* tool = Current()) tool->DrawOverlayElsewhere(painter, view);
 }
 
-void ToolHost::OnToolDragEnter(const ToolInput& input) {
+void ToolHost::OnToolDragEnter(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (Tool* tool = ToolFor(kMoveTool)) tool->DragEnter(input);
 }
 
-void ToolHost::OnToolDragOver(const ToolInput& input) {
+void ToolHost::OnToolDragOver(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (Tool* tool = ToolFor(kMoveTool)) tool->DragOver(input);
 }
 
-void ToolHost::OnToolDragLeave(const ToolInput& input) {
+void ToolHost::OnToolDragLeave(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (Tool* tool = ToolFor(kMoveTool)) tool->DragLeave(input);
 }
 
-void ToolHost::OnToolDrop(const ToolInput& input) {
+void ToolHost::OnToolDrop(const ToolInput& pointer) {
+  const ToolInput input = WithinLimit(pointer);
   if (Tool* tool = ToolFor(kMoveTool)) tool->Drop(input);
 }
 

@@ -131,6 +131,7 @@ class ToolHost {
   void DocumentClosing(ImageDocument* document);
 
   // --- Input from the active canvas view, on the user-interface thread ---
+  // The tools see pointer points limited to ±kCoordinateLimit client pixels.
   void OnToolMouseDown(const ToolInput& input);
   void OnToolMouseMove(const ToolInput& input);
   void OnToolMouseUp(const ToolInput& input);

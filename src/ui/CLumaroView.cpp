@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -270,10 +271,16 @@ void CLumaroView::ScrollTo(int x, int y) {
 }
 
 uint32_t CLumaroView::ScreenColour(PixelPoint client, int size) const {
-  const int half = std::max(0, size / 2);
-  const QRect wanted(client.x - half, client.y - half, 2 * half + 1, 2 * half + 1);
-  const QRect area = wanted & viewport()->rect();
-  if (area.isEmpty()) return (kOutsideGrey << 16) | (kOutsideGrey << 8) | kOutsideGrey;
+  // The square around the point, cut to the viewport in 64 bits (the point
+  // may lie anywhere in the int range).
+  const int64_t half = std::max(0, size / 2);
+  const QRect shownArea = viewport()->rect();
+  const int64_t left = std::max<int64_t>(int64_t(client.x) - half, shownArea.left());
+  const int64_t top = std::max<int64_t>(int64_t(client.y) - half, shownArea.top());
+  const int64_t right = std::min<int64_t>(int64_t(client.x) + half, shownArea.right());
+  const int64_t bottom = std::min<int64_t>(int64_t(client.y) + half, shownArea.bottom());
+  if (left > right || top > bottom) return (kOutsideGrey << 16) | (kOutsideGrey << 8) | kOutsideGrey;
+  const QRect area{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
   // What the view shows there, painted anew into an image of screen pixels.
   const QImage shown = viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
   const qreal ratio = shown.devicePixelRatio();

@@ -2,82 +2,19 @@
 // exit codes.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextStream>
 
-#include "TempDirectory.h"
-#include "cli/CliRunner.h"
+#include "CliFixture.h"
 #include "document/raster/RasterImage.h"
 #include "document/raster/RasterImport.h"
 
 namespace lumaro::testing {
 namespace {
 
-struct CliResult {
-  int code = 0;
-  QString out;
-  QString err;
-};
-
-class CliTest : public ::testing::Test {
- protected:
-  CliResult Run(QStringList arguments) {
-    arguments.prepend(temp.Path() + QStringLiteral("scratch"));
-    arguments.prepend(QStringLiteral("--scratch"));
-    CliResult result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.code = RunCli(arguments, out, err);
-    out.flush();
-    err.flush();
-    return result;
-  }
-  QString File(const char* name) { return temp.Path() + QString::fromLatin1(name); }
-
-  // A 24-bit bottom-up BMP whose row y (from the bottom) holds the bytes
-  // byte(y, i), i < 3 x width.
-  static QByteArray Bmp24(int width, int height, const std::function<uint8_t(int, int)>& byte) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes(54 + height * stride, '\0');
-    auto put32 = [&](int at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) bytes[at + i] = char(uint8_t(v >> (8 * i)));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, uint32_t(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    bytes[26] = 1;
-    bytes[28] = 24;
-    put32(34, uint32_t(height * stride));
-    for (int y = 0; y < height; ++y)
-      for (int i = 0; i < width * 3; ++i) bytes[54 + y * stride + i] = char(byte(y, i));
-    return bytes;
-  }
-
-  QString WriteFile(const char* name, const QByteArray& bytes) {
-    const QString path = File(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-
-  // A 3 x 2 BMP: bottom row blue, green, red; top row black, white, grey.
-  QString WriteBmp() {
-    static const uint8_t rows[2][9] = {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {0, 0, 0, 255, 255, 255, 10, 20, 30}};
-    return WriteFile("in.bmp", Bmp24(3, 2, [](int y, int i) { return rows[y][i]; }));
-  }
-
-  TempDirectory temp;
-};
+class CliTest : public CliFixture {};
 
 TEST_F(CliTest, NewSaveOpenProbeInfo) {
   const QString png = File("white.png");
@@ -299,9 +236,6 @@ TEST_F(CliTest, SelectionToolGestures) {
     QStringList args;
     const char* message;
   } refusals[] = {
-      {{"new", "20", "20", "select-rect", "0", "0", "5", "5", "select-rect", "10", "10", "5", "5", "--mode",
-        "intersect"},
-       "没有选择像素!"},
       {{"new", "20", "20", "layer-new", "wand", "5", "5"}, "不能使用魔术棒工具! 目标必须是像素图层!"},
       {{"select-rect", "0", "0", "5", "5"}, "no image"},
       {{"new", "20", "20", "nudge-selection", "1", "1"}, "nudge-selection: not available now"},

@@ -2,7 +2,10 @@
 // a move, the layer limit, merges (visible, all, linked, empties, hidden
 // members, the clip of huge unions), trimming, rasterizing, aligning and
 // distributing, with their messages and history steps.
+#include <limits>
+
 #include "LayersFixture.h"
+#include "pixel/CoordinateLimit.h"
 
 namespace lumaro::testing {
 namespace {
@@ -211,6 +214,30 @@ TEST_F(LayerCommandsTest, AlignAndDistributeLinkedPixelLayers) {
     EXPECT_FALSE(done);
     EXPECT_EQ(prompt.texts.back(), QString::fromUtf8(r.message));
   }
+}
+
+TEST_F(LayerCommandsTest, NudgesStopAtTheCoordinateLimit) {
+  // The largest offsets, twice: the layer stops where its whole rectangle is
+  // still within the limit; each nudge is a move step of its own place.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const LayerPtr layer = AddFilled(3, 4, 5, 2, 0, 100);
+  MakeCurrent(layer);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(manager.NudgeCurrentLayer(kMax, kMin));
+  EXPECT_EQ(layer->GetBounds(), (CanvasRect{kCoordinateLimit - 5, -kCoordinateLimit, kCoordinateLimit,
+                                            -kCoordinateLimit + 2}));
+  EXPECT_EQ(LastStep().code, kStepMove);
+  EXPECT_EQ(LastStep().extras.oldX, kCoordinateLimit - 5);
+  ASSERT_TRUE(manager.NudgeCurrentLayer(kMin, 0));
+  EXPECT_EQ(layer->x, -kCoordinateLimit);
+
+  // A text layer's origin alike.
+  const LayerPtr text = AddMask(LayerType::Text, 0, {});
+  MakeCurrent(text);
+  text->textX = 10;
+  ASSERT_TRUE(manager.NudgeCurrentLayer(kMax, kMin));
+  EXPECT_EQ(text->textX, kCoordinateLimit);
+  EXPECT_EQ(text->textY, -kCoordinateLimit);
 }
 
 }  // namespace

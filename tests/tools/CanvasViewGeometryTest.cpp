@@ -2,6 +2,9 @@
 // and placements a view has: centred small images, scrolled large ones.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "pixel/CoordinateLimit.h"
 #include "tools/CanvasViewGeometry.h"
 
 using namespace lumaro;
@@ -81,4 +84,18 @@ TEST(CanvasViewGeometry, RoundTrips) {
       EXPECT_EQ(view.ClientToImage(view.ImageToClient(image)), image) << "zoom " << zoom << " image " << d;
     }
   }
+}
+
+TEST(CanvasViewGeometry, PointsAtTheEndsOfTheIntRangeMapWithinTheCoordinateLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  // Zoomed out (a client pixel is 20 document pixels) and in (8 client pixels
+  // to one), placed away from the origin so that every difference is beyond
+  // 32 bits too.
+  const CanvasViewGeometry out = Placed(0.05f, -300, -300, 0, 0);
+  EXPECT_EQ(out.ClientToImage({kMax, kMin}), (PixelPoint{kCoordinateLimit, -kCoordinateLimit}));
+  EXPECT_EQ(out.ClientDistanceToImage({kMax, kMin}), (PixelPoint{kCoordinateLimit, -kCoordinateLimit}));
+  const CanvasViewGeometry in = Placed(8.0f, 0, 0, -40, -40);
+  EXPECT_EQ(in.ImageToClient({kMax, kMin}), (PixelPoint{kCoordinateLimit, -kCoordinateLimit}));
+  EXPECT_EQ(in.ImageToClient({kCoordinateLimit, -kCoordinateLimit}), (PixelPoint{kCoordinateLimit, -kCoordinateLimit}));
 }

@@ -4,17 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "LayerPixels.h"
 #include "ToolHostFixture.h"
 #include "history/History.h"
+#include "pixel/CoordinateLimit.h"
 #include "platform/ShapeRaster.h"
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
 #include "tools/LassoTool.h"
 #include "tools/PolygonLassoTool.h"
+#include "tools/SelectionNudge.h"
 #include "tools/ShapePointList.h"
 
 using namespace lumaro;
@@ -409,6 +412,41 @@ TEST_F(SelectionToolsTest, ArrowKeysNudgeTheOutlineAndTheReleaseRecordsIt) {
   Key(Qt::Key_Left, true);
   Key(Qt::Key_Left, false);
   EXPECT_EQ(LastRow(), QStringLiteral("取消选区"));
+}
+
+TEST_F(SelectionToolsTest, PointsAtTheEndsOfTheIntRangeStayWithinTheCoordinateLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  // An ellipse from its centre to the far corner of the int range: its other
+  // corner lies as far the other way, so it holds the whole picture.
+  Use(kEllipseMarqueeTool);
+  Drag(C(3, 3), {kMin, kMin}, kInputAlt);
+  ASSERT_TRUE(Mask());
+  EXPECT_EQ(MaskRect(*Mask()), (CanvasRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(CountValuesAtLeast(*Mask(), 100), kWidth * kHeight);
+
+  // The outline dragged there follows the pointer, taken at the limit, and
+  // stops where the whole mask is still within it; undo puts it back.
+  Select({2, 2, 5, 4});
+  Use(kRectangleMarqueeTool);
+  Press(C(3, 3));
+  MoveTo({kMax, kMin});
+  Release({kMax, kMin});
+  EXPECT_EQ(MaskRect(*Mask()), (CanvasRect{kCoordinateLimit - 3, -kCoordinateLimit + 2, kCoordinateLimit,
+                                           -kCoordinateLimit + 4}));
+  EXPECT_EQ(LastRow(), QStringLiteral("移动选区"));
+  document.GetHistory().StepBack();
+  EXPECT_EQ(MaskRect(*Mask()), (CanvasRect{2, 2, 5, 4}));
+
+  // The same for a nudge by the largest steps, twice.
+  SelectionNudge nudge;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(nudge.Step(document, kMin, kMax));
+  EXPECT_EQ(MaskRect(*Mask()), (CanvasRect{-kCoordinateLimit, kCoordinateLimit - 2, -kCoordinateLimit + 3,
+                                           kCoordinateLimit}));
+  EXPECT_TRUE(nudge.End());
+  document.GetHistory().StepBack();
+  EXPECT_EQ(MaskRect(*Mask()), (CanvasRect{2, 2, 5, 4}));
+  EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST(ShapePointListTest, PointsBeyondTheLimitAreDropped) {

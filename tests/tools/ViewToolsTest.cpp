@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ToolHostFixture.h"
+#include "pixel/CoordinateLimit.h"
 #include "tools/MeasureReadouts.h"
 #include "tools/MeasureTool.h"
 #include "tools/ShiftConstraint.h"
@@ -146,4 +149,10 @@ TEST(ShiftConstraint, SnapsToTheNearestOfEightDirections) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConstrainToAngle({0, 0}, c.point), c.expected) << c.point.x << "," << c.point.y;
+  // Across the whole int range the angle is still right (about 27 degrees:
+  // diagonal), and the point it gives stays within the coordinate limit.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(ConstrainToAngle({kMin, 0}, {kMax, kMax - 10}), (PixelPoint{kMax, kCoordinateLimit}));
+  EXPECT_EQ(ConstrainToAngle({kMax, 0}, {kMin, kMin}), (PixelPoint{kMin, -kCoordinateLimit}));
 }
