@@ -30,6 +30,7 @@
 #include "pixel/LookupTables.h"
 #include "document/PresetFile.h"
 #include "platform/MessagePrompt.h"
+#include "platform/ProcessCleanup.h"
 #include "platform/SettingsLocations.h"
 #include "workspace/ScratchCleaning.h"
 #include "workspace/StartupSequence.h"
@@ -99,6 +100,8 @@ CMainFrame::~CMainFrame() {
   if (workspace_.canvasRenderer) workspace_.canvasRenderer->SetWakeListener({});
   workspace_.toolHost.SetGestureWake({});
   workspace_.SetFrame(nullptr);
+  // The store removes its file as it goes; once let go, the name may be another copy's.
+  RemoveFileWhenProcessEnds(QString());
 }
 
 bool CMainFrame::Create() {

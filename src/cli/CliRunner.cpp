@@ -128,7 +128,7 @@ QString CliHelpText() {
   return text;
 }
 
-int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err, FileSystem& fileSystem) {
   QString scratch;
   int answer = kAnswerYes;
   int i = 0;
@@ -201,7 +201,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
   InstallPrompt(&prompt);
   int result = 0;
   {
-    CliSession session(out, err);
+    CliSession session(out, err, fileSystem);
     prompt.CountInto(&session);
     if (!session.OpenStore(scratch)) result = 1;
     for (const auto& [spec, step] : steps) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "platform/FileSystem.h"
+
 namespace lumaro {
 
 QString CliHelpText();
@@ -13,6 +15,8 @@ QString CliHelpText();
 // Runs the arguments (without the program name). out receives the results of
 // info and probe. Returns the exit code: 0 when every step succeeded, 1 when
 // a step failed, 2 for a command line that cannot be understood.
-int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// The scratch file lives on fileSystem.
+int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
+           FileSystem& fileSystem = SystemFileSystem());
 
 }  // namespace lumaro

@@ -3,7 +3,7 @@
 #include "platform/SystemCalls.h"
 
 #include "document/raster/RasterOptions.h"
-#include "platform/FileSystem.h"
+#include "platform/MessagePrompt.h"
 #include "platform/ProcessCleanup.h"
 #include "platform/SettingsLocations.h"
 
@@ -17,22 +17,36 @@ std::optional<TiffChoice> CliDialogs::AskTiffOptions() {
   return TiffChoice{choice.compression, choice.qualityIndex};
 }
 
-CliSession::CliSession(QTextStream& out, QTextStream& err)
-    : out_(out), err_(err), progress_(err, StandardErrorIsTerminal()) {
+void CliSpaceNotices::LowSpace(const QString& directory) {
+  if (warnedLow_) return;
+  warnedLow_ = true;
+  ShowMessage(QStringLiteral("暂存盘文件夹的剩余空间较少: %1").arg(directory), PromptIcon::Warning);
+}
+
+void CliSpaceNotices::DiskFull(const QString& directory) {
+  ShowMessage(QStringLiteral("暂存盘文件夹已满: %1 (需要清理磁盘空间，或用 --scratch 选择另一个文件夹)").arg(directory),
+              PromptIcon::Warning);
+}
+
+CliSession::CliSession(QTextStream& out, QTextStream& err, FileSystem& fileSystem)
+    : out_(out), err_(err), fileSystem_(fileSystem), progress_(err, StandardErrorIsTerminal()), workspace_(fileSystem) {
   // None of the steps uses the WorkBuffer; a step that does makes it.
   workspace_.workBufferOnDemand = true;
   workspace_.SetFrame(&progress_);
+  workspace_.Store().SetSpaceNotices(&spaceNotices_);
 }
 
 CliSession::~CliSession() {
   tools_.Attach(nullptr);
   document_.reset();
+  // The store removes its file as it goes; once let go, the name may be another run's.
+  RemoveFileWhenProcessEnds(QString());
 }
 
 bool CliSession::OpenStore(const QString& folder) {
   QString directory = folder.isEmpty() ? CurrentSettingsLocations().cacheDirectory : folder;
   if (!directory.endsWith(QLatin1Char('/'))) directory += QLatin1Char('/');
-  if (!SystemFileSystem().MakeDirectory(directory) || workspace_.Store().Open(directory) != 1) {
+  if (!fileSystem_.MakeDirectory(directory) || workspace_.Store().Open(directory) != 1) {
     Fail(QStringLiteral("暂存盘文件未能建立: ") + directory);
     return false;
   }

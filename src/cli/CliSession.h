@@ -10,6 +10,8 @@
 #include "cli/CliToolSteps.h"
 #include "document/DocumentFiles.h"
 #include "document/ImageDocument.h"
+#include "platform/FileSystem.h"
+#include "store/ScratchSpaceNotices.h"
 #include "workspace/Workspace.h"
 
 namespace lumaro {
@@ -30,9 +32,21 @@ class CliDialogs : public DocumentDialogs {
   int tiffCompression = 1;
 };
 
+// What the scratch store says about a low or full disk: the folder by name,
+// and the option that chooses another (there is no settings dialog here).
+// The low-space warning is given once a run.
+class CliSpaceNotices : public ScratchSpaceNotices {
+ public:
+  void LowSpace(const QString& directory) override;
+  void DiskFull(const QString& directory) override;
+
+ private:
+  bool warnedLow_ = false;
+};
+
 class CliSession {
  public:
-  CliSession(QTextStream& out, QTextStream& err);
+  CliSession(QTextStream& out, QTextStream& err, FileSystem& fileSystem = SystemFileSystem());
   ~CliSession();
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
@@ -73,7 +87,9 @@ class CliSession {
   QTextStream& out_;
   QTextStream& err_;
   int messages_ = 0;
+  FileSystem& fileSystem_;
   CliProgress progress_;
+  CliSpaceNotices spaceNotices_;
   Workspace workspace_;
   CliDialogs dialogs_;
   DocumentSession session_{dialogs_, {}, {}, {}, {}};

@@ -97,17 +97,15 @@ bool LayerManager::DuplicateCurrentLayer() {
     ShowInternalError(1032);
     return false;
   }
-  LayerPtr copy;
-  if (current->type == LayerType::Empty) {
-    copy = MakeLayer(0, 0, LayerType::Empty, 32, true);
-  } else {
-    copy = MakeLayer(current->width, current->height, current->type, 32, true);
-    if (!copy || CopyLayerContent(*copy, *current) != 1) {
-      ShowInternalError(current->type == LayerType::Text ? 1035 : current->type == LayerType::Curve ? 1034 : 1033);
-      return false;
-    }
-  }
+  // A layer that cannot be made was refused by the scratch store, which has
+  // said why (a full disk); only a failed copy is an internal error.
+  LayerPtr copy = current->type == LayerType::Empty ? MakeLayer(0, 0, LayerType::Empty, 32, true)
+                                                    : MakeLayer(current->width, current->height, current->type, 32, true);
   if (!copy) return false;
+  if (current->type != LayerType::Empty && CopyLayerContent(*copy, *current) != 1) {
+    ShowInternalError(current->type == LayerType::Text ? 1035 : current->type == LayerType::Curve ? 1034 : 1033);
+    return false;
+  }
   copy->linkCount = 0;
   InsertAboveCurrent(copy, kStepDuplicate);
   return true;

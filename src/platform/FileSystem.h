@@ -21,7 +21,8 @@ struct MountPoint {
 
 enum class ScratchCreateResult {
   Created,  // the file is ours, empty, private and locked
-  Taken,    // a file of that name exists and cannot be ours (held by a running process, a link, not ours)
+  Held,     // a running process holds the file of that name (its lock)
+  Taken,    // something else of that name exists and cannot be ours (a link, not a file, not ours)
   Failed,   // no file of that name exists and none could be created
 };
 
@@ -35,6 +36,10 @@ class FileSystem {
   // that no running process holds), mode 0600, without following links, and
   // holds an advisory lock on it for as long as the returned file lives.
   virtual ScratchCreateResult CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) = 0;
+  // Removes the scratch file at path when it is a file of this user that no
+  // running process holds (its owner ended without removing it). A file that
+  // is held, a link or another user's file is left alone. True when removed.
+  virtual bool RemoveStaleScratchFile(const QString& path) = 0;
   virtual bool Exists(const QString& path) const = 0;
   virtual bool Remove(const QString& path) = 0;
   // Bytes available to the caller on the file system of path.

@@ -199,7 +199,16 @@ bool ReadRemovable(uint64_t device) {
   return false;
 }
 
+// True when name names the file whose status is st (not another file put in
+// its place, nor nothing).
+bool NamesFile(const QByteArray& name, const struct stat& st) {
+  struct stat now {};
+  return ::lstat(name.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
 class LinuxFileSystem final : public FileSystem {
+  static constexpr int kCreateAttempts = 8;
+
  public:
   LinuxFileSystem(ViewMapping mapping, uint64_t releaseAfterBytes)
       : mapping_(mapping), releaseAfterBytes_(releaseAfterBytes) {}
@@ -208,24 +217,54 @@ class LinuxFileSystem final : public FileSystem {
 
   ScratchCreateResult CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) override {
     const QByteArray name = Native(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // The lock counts only on the file the name still names: one whose name
+    // was removed (by its holder as it ended, or as stale by another start)
+    // while it was opened here is let go, and the name is tried again.
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+      const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        struct stat st {};
+        return ::lstat(name.constData(), &st) == 0 ? ScratchCreateResult::Taken : ScratchCreateResult::Failed;
+      }
       struct stat st {};
-      return ::lstat(name.constData(), &st) == 0 ? ScratchCreateResult::Taken : ScratchCreateResult::Failed;
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return ScratchCreateResult::Taken;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? ScratchCreateResult::Held : ScratchCreateResult::Taken;
+      }
+      if (!NamesFile(name, st)) {
+        ::close(fd);
+        continue;
+      }
+      // A stale file of a process that ended: take it over, empty and private.
+      if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return ScratchCreateResult::Taken;
+      }
+      file = std::make_unique<LinuxMappedFile>(fd, mapping_, releaseAfterBytes_);
+      return ScratchCreateResult::Created;
     }
+    return ScratchCreateResult::Taken;
+  }
+
+  bool RemoveStaleScratchFile(const QString& path) override {
+    const QByteArray name = Native(path);
+    // Read-only and without waiting: only the lock is wanted, and a FIFO of
+    // that name must not block the start.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return ScratchCreateResult::Taken;
-    }
-    // A stale file of a process that ended: take it over, empty and private.
-    if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0) {
-      ::close(fd);
-      return ScratchCreateResult::Taken;
-    }
-    file = std::make_unique<LinuxMappedFile>(fd, mapping_, releaseAfterBytes_);
-    return ScratchCreateResult::Created;
+    // While this lock is held no other process can take the file, so the
+    // name, checked to still name it, is removed with nobody's data in it.
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(name, st);
+    const bool removed = stale && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
   }
 
   bool Exists(const QString& path) const override {

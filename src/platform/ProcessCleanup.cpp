@@ -1,6 +1,7 @@
 #include "platform/ProcessCleanup.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,10 +13,17 @@ namespace lumaro {
 namespace {
 
 char pathToRemove[4096];
+// The file the path named when it was remembered: once this process has let
+// its file go, the name may be another running copy's, which stays.
+dev_t deviceToRemove = 0;
+ino_t inodeToRemove = 0;
 std::atomic<bool> armed{false};
 
 void RemoveNow() {
-  if (armed.exchange(false)) ::unlink(pathToRemove);
+  if (!armed.exchange(false)) return;
+  struct stat st {};
+  if (::lstat(pathToRemove, &st) == 0 && st.st_dev == deviceToRemove && st.st_ino == inodeToRemove)
+    ::unlink(pathToRemove);
 }
 
 void OnFatalSignal(int signalNumber) {
@@ -44,7 +52,11 @@ void RemoveFileWhenProcessEnds(const QString& path) {
   armed.store(false);
   const QByteArray name = QFile::encodeName(path);
   if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof(pathToRemove)) return;
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return;
   std::memcpy(pathToRemove, name.constData(), static_cast<size_t>(name.size()) + 1);
+  deviceToRemove = st.st_dev;
+  inodeToRemove = st.st_ino;
   InstallHandlersOnce();
   armed.store(true);
 }

@@ -1,6 +1,7 @@
 #include "store/FileDynamicStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/MessagePrompt.h"
@@ -26,12 +27,14 @@ FileDynamicStore::~FileDynamicStore() { Reset(); }
 
 void FileDynamicStore::Reset() {
   UnmapHeader();
-  const bool hadFile = file_ != nullptr;
   // The file goes with everything in it: cut first, so that the system drops
-  // its pages instead of writing them to disk.
-  if (hadFile && !filePath_.isEmpty()) file_->Truncate(0);
+  // its pages instead of writing them to disk. The name is removed while the
+  // file is still held: once it is let go, the name may be another process's.
+  if (file_ && !filePath_.isEmpty()) {
+    file_->Truncate(0);
+    fileSystem_.Remove(filePath_);
+  }
   file_.reset();
-  if (hadFile && !filePath_.isEmpty()) fileSystem_.Remove(filePath_);
   open_ = false;
   viewableSize_.store(0, std::memory_order_release);
   filePath_.clear();
@@ -90,16 +93,26 @@ int FileDynamicStore::Open(const QString& directory) {
     return 0;
   }
 
-  const QString cannotStart = QStringLiteral("暂存盘文件未能建立，程序不能启动。");
-  for (int number = 1; number <= 9 && !file_; ++number) {
-    const QString path = directory_ + QStringLiteral("Lumaro Temp00%1.temp").arg(number);
+  const auto scratchName = [this](int number) {
+    return directory_ + QStringLiteral("Lumaro Temp00%1.temp").arg(number);
+  };
+  // Files of runs that ended without removing theirs (killed ones) are taken
+  // back under every name, not only under the name this run gets.
+  for (int number = 1; number <= kScratchNames; ++number) fileSystem_.RemoveStaleScratchFile(scratchName(number));
+  int held = 0;
+  for (int number = 1; number <= kScratchNames && !file_; ++number) {
+    const QString path = scratchName(number);
     const ScratchCreateResult result = fileSystem_.CreateScratchFile(path, file_);
     if (result == ScratchCreateResult::Created) filePath_ = path;
+    if (result == ScratchCreateResult::Held) ++held;
     if (result == ScratchCreateResult::Failed) break;
   }
   if (!file_ || file_->Extend(kDataStart) != 0 || !MapHeader()) {
     Reset();
-    ShowStoreMessage(cannotStart);
+    QString text = QStringLiteral("暂存盘文件未能建立，程序不能启动。");
+    if (held == kScratchNames)
+      text += QStringLiteral("\n暂存盘文件名 Lumaro Temp001.temp 至 Lumaro Temp009.temp 都被其他正在运行的Lumaro占用。");
+    ShowStoreMessage(text);
     return 0;
   }
   open_ = true;
@@ -361,9 +374,7 @@ BlockId FileDynamicStore::AllocBlock(uint64_t size, bool* appended) {
     // Nothing fits: append at the end of the file.
     if (!HasNodeSlots(1)) return 0;
     if (!CheckDiskSpace(extent)) {
-      ShowStoreMessage(QStringLiteral("暂存盘 %1 盘空间不够! 程序将出错! 请重关闭后新启动Lumaro!\n需要清理磁盘空间。\n"
-                                      "也可使用菜单栏　“编辑->设置->设置暂存盘”选择一个磁盘分区做为暂存盘。")
-                           .arg(directory_));
+      notices_->DiskFull(directory_);
       return 0;
     }
     const std::optional<uint32_t> start = GrowFile(extent);
@@ -401,7 +412,11 @@ std::optional<uint32_t> FileDynamicStore::GrowFile(uint64_t bytes) {
     return std::nullopt;
   }
   if (const int error = file_->Extend(newSize); error != 0) {
-    ShowStoreMessage(QStringLiteral("扩展缓存文件失败,错误代码=%1").arg(error));
+    // The disk filled up after its free space was read: that is a full disk.
+    if (error == ENOSPC || error == EDQUOT)
+      notices_->DiskFull(directory_);
+    else
+      ShowStoreMessage(QStringLiteral("扩展缓存文件失败,错误代码=%1").arg(error));
     return std::nullopt;
   }
   SetFileSize(static_cast<uint32_t>(newSize));
@@ -523,11 +538,7 @@ uint32_t FileDynamicStore::GetFreeCount() const { return open_ ? Get(kFreeCount)
 int FileDynamicStore::CheckDiskSpace(uint64_t bytes) {
   const std::optional<uint64_t> available = fileSystem_.FreeSpace(directory_);
   if (!available) return 0;
-  if (*available < kLowSpaceWarning) {
-    ShowStoreMessage(QStringLiteral("请保存图像!\n\n%1 盘的剩余空间较少!\n请 保存图像! 然后关闭图像文件并清理磁盘空间。\n"
-                                    "也可使用“编辑->设置->设置暂存盘”功能,\n另外选择一个分区做为暂存盘。")
-                         .arg(directory_));
-  }
+  if (*available < kLowSpaceWarning) notices_->LowSpace(directory_);
   return *available > bytes ? 1 : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "store/ScratchSpaceNotices.h"
 #include "store/StoreLayout.h"
 
 namespace lumaro {
@@ -43,7 +44,9 @@ class FileDynamicStore {
   FileDynamicStore(const FileDynamicStore&) = delete;
   FileDynamicStore& operator=(const FileDynamicStore&) = delete;
 
-  // Creates the scratch file in directory. 1 on success, 0 on failure.
+  // Removes the scratch files in directory that no running process holds any
+  // more (their owners ended without cleaning up), then creates the scratch
+  // file under the first free name. 1 on success, 0 on failure.
   int Open(const QString& directory);
   bool IsOpen() const { return open_; }
 
@@ -80,6 +83,9 @@ class FileDynamicStore {
 
   // Called when the file passes 3686 MiB (a batch open in progress ends).
   void SetNearlyFullHandler(std::function<void()> handler) { nearlyFullHandler_ = std::move(handler); }
+  // Who tells the user that the disk is low or full (not owned); nullptr
+  // gives the editor's messages back.
+  void SetSpaceNotices(ScratchSpaceNotices* notices) { notices_ = notices ? notices : &editorNotices_; }
 
   // The file size as the last change left it, for views made on any thread
   // (the header itself is only touched by the user-interface thread).
@@ -137,6 +143,8 @@ class FileDynamicStore {
   QString filePath_;
   size_t granularity_;
   std::function<void()> nearlyFullHandler_;
+  ScratchSpaceNotices editorNotices_;
+  ScratchSpaceNotices* notices_ = &editorNotices_;
   std::atomic<uint64_t> viewableSize_{0};
 };
 

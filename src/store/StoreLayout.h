@@ -50,6 +50,7 @@ constexpr uint64_t kLowSpaceWarning = 115343360;     // 110 MiB
 constexpr uint64_t kNearlyFullFile = 3865051136;     // 3686 MiB
 constexpr uint64_t kFileLimit = uint64_t{1} << 32;   // never reached: offsets are 32-bit
 constexpr uint64_t kFillChunk = 2097152;             // fills map 2 MiB at a time
+constexpr int kScratchNames = 9;                     // "Lumaro Temp001.temp" to "Lumaro Temp009.temp"
 
 }  // namespace store_layout
 }  // namespace lumaro

@@ -25,18 +25,19 @@ struct CliResult {
 
 class CliFixture : public ::testing::Test {
  protected:
-  CliResult Run(QStringList arguments) {
-    arguments.prepend(temp.Path() + QStringLiteral("scratch"));
+  CliResult Run(QStringList arguments, FileSystem& fileSystem = SystemFileSystem()) {
+    arguments.prepend(Scratch());
     arguments.prepend(QStringLiteral("--scratch"));
     CliResult result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.code = RunCli(arguments, out, err);
+    result.code = RunCli(arguments, out, err, fileSystem);
     out.flush();
     err.flush();
     return result;
   }
   QString File(const char* name) { return temp.Path() + QString::fromLatin1(name); }
+  QString Scratch() const { return temp.Path() + QStringLiteral("scratch"); }
 
   // A 24-bit bottom-up BMP whose row y (from the bottom) holds the bytes
   // byte(y, i), i < 3 x width.

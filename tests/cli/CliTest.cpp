@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "CliFixture.h"
+#include "FakeFileSystem.h"
 #include "document/raster/RasterImage.h"
 #include "document/raster/RasterImport.h"
 
@@ -94,6 +95,33 @@ TEST_F(CliTest, FailuresGiveTheirMessagesAndExitCodes) {
   CliResult r = Run({"open", "/nowhere/missing.png", "new", "4", "4", "save", File("late.png")});
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(QFile::exists(File("late.png")));
+}
+
+// A scratch folder that fills up: the folder by name and what to do, no
+// settings dialog, no internal error, the step after it not run, and
+// nothing left in the folder.
+TEST_F(CliTest, FullScratchFolderIsNamed) {
+  const QString folder = Scratch() + QLatin1Char('/');
+  const QString full = QStringLiteral("lumaro-cli: 暂存盘文件夹已满: %1 (需要清理磁盘空间，或用 --scratch 选择另一个文件夹)\n").arg(folder);
+  const QString low = QStringLiteral("lumaro-cli: 暂存盘文件夹的剩余空间较少: %1\n").arg(folder);
+  const struct {
+    uint64_t freeBytes;
+    QString err;
+  } cases[] = {
+      {uint64_t{1} << 30, full},
+      {105 << 20, low + full},  // warned once, though every allocation checks
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem fs;
+    fs.freeBytes = c.freeBytes;
+    fs.quota = 3145768 + (50 << 20);  // the disk fills up as the file grows past 50 MiB of blocks
+    const CliResult r =
+        Run({"new", "2500", "2000", "layer-duplicate", "layer-duplicate", "info"}, fs);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(fs.files.isEmpty());
+  }
 }
 
 TEST_F(CliTest, ColoursEyedropperAndMeasure) {

@@ -81,6 +81,18 @@ TEST_F(LayerCommandsTest, MovesStopAtTheEndsAndNewLayersStopAtTheLimit) {
   EXPECT_TRUE(history.steps.empty());
 }
 
+// A full scratch disk refuses the copy: the store's message is the only one
+// (no internal error after it) and nothing changes.
+TEST_F(LayerCommandsTest, DuplicateOnAFullDiskSaysOnlyThatTheDiskIsFull) {
+  MakeCurrent(AddFilled(0, 0, 8, 6, 0x0000FF, 100));
+  fs.quota = store.ViewableSize();
+  EXPECT_FALSE(manager.DuplicateCurrentLayer());
+  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("暂存盘 /scratch/ 盘空间不够! 程序将出错! 请重关闭后新启动Lumaro!\n"
+                                                     "需要清理磁盘空间。\n也可使用菜单栏　“编辑->设置->设置暂存盘”选择一个磁盘分区做为暂存盘。")});
+  EXPECT_EQ(manager.GetLayerCount(), 1);
+  EXPECT_TRUE(history.steps.empty());
+}
+
 TEST_F(LayerCommandsTest, MergesTakeTheirSetAndComposeOnlyVisibleMembers) {
   // Bottom red 2 x 2 at 0, 0; hidden blue at 1, 1; green at 3, 2.
   const LayerPtr red = AddFilled(0, 0, 2, 2, 0x0000FF, 100);

@@ -11,6 +11,12 @@ using namespace store_layout;
 const QString kCannotStart = QStringLiteral("暂存盘文件未能建立，程序不能启动。");
 const QString kNearlyFull = QStringLiteral("暂存盘文件快要装满了，需要关闭一些图像以释放暂存空间！");
 
+QString DiskFull(const QString& dir) {
+  return QStringLiteral("暂存盘 %1 盘空间不够! 程序将出错! 请重关闭后新启动Lumaro!\n需要清理磁盘空间。\n"
+                        "也可使用菜单栏　“编辑->设置->设置暂存盘”选择一个磁盘分区做为暂存盘。")
+      .arg(dir);
+}
+
 QString LowSpace(const QString& dir) {
   return QStringLiteral("请保存图像!\n\n%1 盘的剩余空间较少!\n请 保存图像! 然后关闭图像文件并清理磁盘空间。\n"
                         "也可使用“编辑->设置->设置暂存盘”功能,\n另外选择一个分区做为暂存盘。")
@@ -22,7 +28,7 @@ TEST_F(StoreFixture, DiskRefusingGrowthRefusesAllocation) {
   const BlockId a = store.AllocBlock(500);
   ASSERT_NE(a, 0u);
   EXPECT_EQ(store.AllocBlock(1000), 0u);
-  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("扩展缓存文件失败,错误代码=28")});
+  EXPECT_EQ(prompt.texts, QStringList{DiskFull(QStringLiteral("/scratch/"))});
   EXPECT_EQ(FileSize(), D + 516);
   EXPECT_EQ(store.GetUsedCount(), 1u);
   EXPECT_EQ(store.CheckFile(), 1);
@@ -36,10 +42,28 @@ TEST_F(StoreFixture, TooLittleFreeSpaceRefusesGrowthWithDiskFullMessage) {
   EXPECT_EQ(store.AllocBlock(250 * kMiB), 0u);
   ASSERT_EQ(prompt.texts.size(), 2);
   EXPECT_EQ(prompt.texts[0], QStringLiteral("申请的缓存太大了!"));
-  EXPECT_EQ(prompt.texts[1],
-            QStringLiteral("暂存盘 /scratch/ 盘空间不够! 程序将出错! 请重关闭后新启动Lumaro!\n需要清理磁盘空间。\n"
-                           "也可使用菜单栏　“编辑->设置->设置暂存盘”选择一个磁盘分区做为暂存盘。"));
+  EXPECT_EQ(prompt.texts[1], DiskFull(QStringLiteral("/scratch/")));
   EXPECT_EQ(FileSize(), D);
+}
+
+// A program without the settings dialog says it its own way.
+TEST_F(StoreFixture, SpaceNoticesCanBeReplaced) {
+  struct Notices : ScratchSpaceNotices {
+    void LowSpace(const QString& directory) override { said << "low " + directory; }
+    void DiskFull(const QString& directory) override { said << "full " + directory; }
+    QStringList said;
+  } notices;
+  store.SetSpaceNotices(&notices);
+  fs.freeBytes = 105 * kMiB;
+  EXPECT_EQ(store.AllocBlock(150 * kMiB), 0u);
+  fs.freeBytes = 500 * kMiB;
+  fs.quota = D + 1000;
+  EXPECT_EQ(store.AllocBlock(2000), 0u);
+  EXPECT_EQ(notices.said, (QStringList{"low /scratch/", "full /scratch/", "full /scratch/"}));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+  store.SetSpaceNotices(nullptr);
+  EXPECT_EQ(store.AllocBlock(2000), 0u);
+  EXPECT_EQ(prompt.texts, QStringList{DiskFull(QStringLiteral("/scratch/"))});
 }
 
 TEST_F(StoreFixture, LowSpaceWarnsOnEveryCheck) {
@@ -118,13 +142,29 @@ TEST_F(OpenFixture, NumbersTheFileAfterTakenNames) {
 TEST_F(OpenFixture, NoFreeNameOrReadOnlyDirectoryFails) {
   for (int n = 1; n <= 9; ++n) fs.heldPaths.insert(QStringLiteral("/scratch/Lumaro Temp00%1.temp").arg(n));
   fs.readOnlyDirectories.insert(QStringLiteral("/readonly/"));
-  for (const QString& dir : {QStringLiteral("/scratch/"), QStringLiteral("/readonly/")}) {
+  const QString everyNameHeld =
+      kCannotStart + QStringLiteral("\n暂存盘文件名 Lumaro Temp001.temp 至 Lumaro Temp009.temp 都被其他正在运行的Lumaro占用。");
+  for (const auto& [dir, text] : {std::pair{QStringLiteral("/scratch/"), everyNameHeld},
+                                  std::pair{QStringLiteral("/readonly/"), kCannotStart}}) {
     prompt.Reset();
     FileDynamicStore store(fs);
     EXPECT_EQ(store.Open(dir), 0);
-    EXPECT_EQ(prompt.texts, QStringList{kCannotStart});
+    EXPECT_EQ(prompt.texts, QStringList{text});
   }
   EXPECT_TRUE(fs.files.isEmpty());
+}
+
+TEST_F(OpenFixture, StaleFilesAreRemovedUnderEveryNameAndHeldOnesKept) {
+  const auto name = [](int n) { return QStringLiteral("/scratch/Lumaro Temp00%1.temp").arg(n); };
+  fs.heldPaths = {name(1), name(3)};
+  fs.staleFiles = {name(2), name(5), name(9)};
+  FileDynamicStore store(fs);
+  ASSERT_EQ(store.Open(QStringLiteral("/scratch/")), 1);
+  EXPECT_EQ(store.FilePath(), name(2));
+  EXPECT_TRUE(fs.staleFiles.isEmpty());
+  EXPECT_EQ(fs.heldPaths, (QSet<QString>{name(1), name(3)}));
+  EXPECT_EQ(fs.files, QSet<QString>{name(2)});
+  EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(OpenFixture, StoreRemovesItsFileWhenItGoes) {

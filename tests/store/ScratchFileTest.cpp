@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "ScriptedPrompt.h"
 #include "TempDirectory.h"
@@ -21,6 +23,53 @@ using namespace store_layout;
 constexpr uint32_t D = kDataStart;
 
 QString Name(const QString& dir, int n) { return dir + QStringLiteral("Lumaro Temp00%1.temp").arg(n); }
+
+// A child process that runs work and then waits until it is let go or killed.
+// work's answer (true when it did what the test needs) is the child's first word.
+class ChildProcess {
+ public:
+  explicit ChildProcess(const std::function<bool()>& work) {
+    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char byte = work() ? 'y' : 'n';
+      (void)!::write(ready_[1], &byte, 1);
+      (void)!::read(release_[0], &byte, 1);
+      ::_exit(0);
+    }
+  }
+  ~ChildProcess() {
+    End(false);
+    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) ::close(fd);
+  }
+  // True when the child did its work and is waiting.
+  bool Ready() {
+    char byte = 0;
+    return pid_ > 0 && ::read(ready_[0], &byte, 1) == 1 && byte == 'y';
+  }
+  // Lets the child end on its own, or kills it at once (it cleans nothing up).
+  void End(bool kill) {
+    if (pid_ <= 0) return;
+    if (kill) ::kill(pid_, SIGKILL);
+    else (void)!::write(release_[1], "x", 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// Another process holds the file of path with the scratch file's lock.
+std::function<bool()> HoldLock(const QString& path) {
+  return [name = QFile::encodeName(path)] {
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+  };
+}
 
 class ScratchFileTest : public ::testing::TestWithParam<ViewMapping> {
  protected:
@@ -89,24 +138,8 @@ TEST(ScratchFilePages, PagesLetGoKeepTheirContents) {
 }
 
 TEST_P(ScratchFileTest, NameHeldByAnotherProcessIsSkipped) {
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const QByteArray first = QFile::encodeName(Name(temp.Path(), 1));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Another process holds "Lumaro Temp001.temp".
-    const int fd = ::open(first.constData(), O_RDWR | O_CREAT, 0600);
-    char byte = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
-    (void)!::write(ready[1], &byte, 1);
-    (void)!::read(release[0], &byte, 1);
-    ::_exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ASSERT_EQ(byte, 'y');
+  ChildProcess holder(HoldLock(Name(temp.Path(), 1)));
+  ASSERT_TRUE(holder.Ready());
   {
     FileDynamicStore store(*fs);
     ASSERT_EQ(store.Open(temp.Path()), 1);
@@ -116,15 +149,62 @@ TEST_P(ScratchFileTest, NameHeldByAnotherProcessIsSkipped) {
     ASSERT_EQ(other.Open(temp.Path()), 1);
     EXPECT_EQ(other.FilePath(), Name(temp.Path(), 3));
   }
-  (void)!::write(release[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  // The holder has gone: its stale file is taken over and emptied.
+  holder.End(false);
+  // The holder has gone: its stale file is removed and the name is free again.
   FileDynamicStore store(*fs);
   ASSERT_EQ(store.Open(temp.Path()), 1);
   EXPECT_EQ(store.FilePath(), Name(temp.Path(), 1));
   EXPECT_EQ(QFileInfo(Name(temp.Path(), 1)).size(), D);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+}
+
+// A run killed while another held the first name leaves "Lumaro Temp002.temp";
+// the next run removes it although it gets the first name itself. A file that
+// a live process holds (here through a second open descriptor, whose lock is
+// its own) is left as it is.
+TEST_P(ScratchFileTest, KilledRunsFileIsRemovedByTheNextRun) {
+  const QString dir = temp.Path();
+  ChildProcess first(HoldLock(Name(dir, 1)));
+  ASSERT_TRUE(first.Ready());
+  ChildProcess killed([&] {
+    ScriptedPrompt quiet;
+    auto* store = new FileDynamicStore(*fs);  // never destroyed: the run is killed
+    return store->Open(dir) == 1 && store->FilePath() == Name(dir, 2) && store->AllocBlock(1 << 20) != 0;
+  });
+  ASSERT_TRUE(killed.Ready());
+  killed.End(true);
+  ASSERT_TRUE(QFileInfo::exists(Name(dir, 2)));
+  first.End(false);
+
+  const QByteArray live = QFile::encodeName(Name(dir, 3));
+  const int liveFile = ::open(live.constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(liveFile, 0);
+  ASSERT_EQ(::flock(liveFile, LOCK_EX), 0);
+  ASSERT_EQ(::write(liveFile, "live", 4), 4);
+  {
+    FileDynamicStore store(*fs);
+    ASSERT_EQ(store.Open(dir), 1);
+    EXPECT_EQ(store.FilePath(), Name(dir, 1));
+    EXPECT_FALSE(QFileInfo::exists(Name(dir, 2)));
+    EXPECT_EQ(QFileInfo(Name(dir, 3)).size(), 4);
+  }
+  EXPECT_TRUE(QFileInfo::exists(Name(dir, 3)));
+  ::close(liveFile);
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+// The tenth run at once: every name is held by a running copy, and it says so.
+TEST_P(ScratchFileTest, EveryNameHeldFailsAndSaysSo) {
+  std::vector<std::unique_ptr<FileDynamicStore>> running;
+  for (int n = 1; n <= kScratchNames; ++n) {
+    running.push_back(std::make_unique<FileDynamicStore>(*fs));
+    ASSERT_EQ(running.back()->Open(temp.Path()), 1);
+  }
+  FileDynamicStore tenth(*fs);
+  EXPECT_EQ(tenth.Open(temp.Path()), 0);
+  EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("暂存盘文件未能建立，程序不能启动。\n暂存盘文件名 Lumaro Temp001.temp 至 "
+                                                     "Lumaro Temp009.temp 都被其他正在运行的Lumaro占用。")});
+  running.clear();
+  EXPECT_EQ(QDir(temp.Path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_P(ScratchFileTest, LinkInPlaceOfTheFileIsNotFollowed) {
@@ -141,6 +221,7 @@ TEST_P(ScratchFileTest, LinkInPlaceOfTheFileIsNotFollowed) {
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+  EXPECT_TRUE(QFileInfo(Name(temp.Path(), 1)).isSymLink());
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ScratchFileTest, ::testing::Values(ViewMapping::Persistent, ViewMapping::PerView),

@@ -75,9 +75,10 @@ QString WithSlash(QString path) {
 }  // namespace
 
 ScratchCreateResult FakeFileSystem::CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) {
-  if (heldPaths.contains(path)) return ScratchCreateResult::Taken;
+  if (heldPaths.contains(path)) return ScratchCreateResult::Held;
   for (const QString& directory : readOnlyDirectories)
     if (path.startsWith(directory)) return ScratchCreateResult::Failed;
+  staleFiles.remove(path);  // a stale file is taken over
   file = std::make_unique<FakeMappedFile>(quota);
   files.insert(path);
   return ScratchCreateResult::Created;

@@ -15,7 +15,10 @@ class FakeFileSystem : public FileSystem {
  public:
   size_t AllocationGranularity() const override { return granularity; }
   ScratchCreateResult CreateScratchFile(const QString& path, std::unique_ptr<MappedFile>& file) override;
-  bool Exists(const QString& path) const override { return files.contains(path) || heldPaths.contains(path); }
+  bool RemoveStaleScratchFile(const QString& path) override { return staleFiles.remove(path); }
+  bool Exists(const QString& path) const override {
+    return files.contains(path) || heldPaths.contains(path) || staleFiles.contains(path);
+  }
   bool Remove(const QString& path) override { return files.remove(path) > 0; }
   std::optional<uint64_t> FreeSpace(const QString& path) const override;
   std::optional<uint64_t> DeviceOf(const QString& path) const override;
@@ -30,6 +33,7 @@ class FakeFileSystem : public FileSystem {
   QMap<QString, uint64_t> freeByPath;           // by directory prefix
   uint64_t quota = UINT64_MAX;                  // largest size a scratch file may grow to
   QSet<QString> heldPaths;                      // names another process holds
+  QSet<QString> staleFiles;                     // scratch files of processes that ended without removing them
   QSet<QString> readOnlyDirectories;            // nothing can be created below them
   QSet<QString> directories;                    // directories that exist (with a trailing '/')
   QMap<QString, uint64_t> devices;              // device by directory prefix
