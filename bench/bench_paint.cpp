@@ -6,12 +6,17 @@
 // each beside a memcpy of the bytes of the pixels the stroke covers. The
 // healing of a disc-shaped stroke of 300 and 1,000 pixels across, healed from
 // a place 1,200 pixels to its left, beside a memcpy of the disc's pixels.
+// Single dabs of each tool (diameter 100 and 500, soft: 150 and 750 pixels
+// square) on a picture of varied pixels, one after another along a line as
+// a stroke lays them, beside a memcpy of the bytes of the pixels a dab covers.
 #include <benchmark/benchmark.h>
 
+#include "BenchPicture.h"
 #include "MemcpyBaseline.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +26,7 @@
 #include "tools/brush/BrushTool.h"
 #include "tools/brush/HealingSolver.h"
 #include "tools/brush/StrokeRasterizer.h"
+#include "tools/brush/ToneCurveTable.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -42,11 +48,16 @@ int64_t CoveredPixels(int diameter) {
 }
 
 struct Document {
-  // held: the layer painted on is one the history keeps, so strokes take the edit.
-  explicit Document(bool held) {
+  // held: the layer painted on is one the history keeps, so strokes take the
+  // edit. picture: the benchmarks' picture of varied pixels, else white.
+  explicit Document(bool held, bool picture = false) {
     if (!dir.isValid() || workspace.Store().Open(dir.path()) != 1) std::abort();
     document = std::make_unique<ImageDocument>(workspace);
-    if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1) std::abort();
+    if (picture)
+      lumaro::bench::MakeBenchPicture(workspace, *document);
+    else if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1)
+      std::abort();
+    if (document->Width() != kWidth || document->Height() != kHeight) std::abort();
     if (held && !document->ChangeLayers([](LayerManager& layers) { return layers.DuplicateCurrentLayer(); }))
       std::abort();
   }
@@ -182,12 +193,68 @@ void BM_HealStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_HealStroke)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+Document& Pictured() {
+  static Document document(false, true);
+  return document;
+}
+
+// One dab per iteration, each a quarter of the dab size to the right of the
+// last along a line through the middle of the picture, back at the start
+// after 64; the StrokeLayer keeps what the dabs painted until the end.
+void DabBenchmark(benchmark::State& state, DabKind kind) {
+  Document& d = Pictured();
+  const int diameter = int(state.range(0));
+  const DabMask mask = BuildDabMask(diameter, 0, 100);
+  const StrokeCanvas canvas = d.Canvas();
+  DabSettings settings;
+  settings.kind = kind;
+  settings.colour = 0x3366CC;
+  if (kind == DabKind::Dodge) settings.tone = ToneCurveTable(ToneRange::Midtones, false);
+  if (kind == DabKind::Clone) {
+    settings.source = std::make_shared<CloneSampler>(d.workspace.Store(), canvas.layer);
+    settings.sourceOffset = {-kWidth / 4, 0};
+  }
+  DabPainter painter(settings, mask);
+  const StrokeRows rows(canvas);
+  constexpr int kPlaces = 64;
+  const int step = std::max(1, mask.size / 4);
+  const int first = kWidth / 2 - kPlaces * step / 2;
+  int place = 0;
+  for (auto _ : state) {
+    painter.Paint(rows, first + place * step, kHeight / 2);
+    place = (place + 1) % kPlaces;
+  }
+  const CanvasRect area = Enclosing(DabRect(first, kHeight / 2, mask.size),
+                                    DabRect(first + (kPlaces - 1) * step, kHeight / 2, mask.size));
+  for (int y = area.top; y < area.bottom; ++y)
+    std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
+                size_t(area.Width()) * kStrokeBytesPerPixel);
+  state.SetBytesProcessed(state.iterations() * int64_t(mask.size) * mask.size * 4);
+}
+
+void BM_DabBrush(benchmark::State& state) { DabBenchmark(state, DabKind::Brush); }
+void BM_DabEraser(benchmark::State& state) { DabBenchmark(state, DabKind::Eraser); }
+void BM_DabDodge(benchmark::State& state) { DabBenchmark(state, DabKind::Dodge); }
+void BM_DabSponge(benchmark::State& state) { DabBenchmark(state, DabKind::SpongeAdd); }
+void BM_DabClone(benchmark::State& state) { DabBenchmark(state, DabKind::Clone); }
+void BM_DabBlur(benchmark::State& state) { DabBenchmark(state, DabKind::Blur); }
+void BM_DabSharpen(benchmark::State& state) { DabBenchmark(state, DabKind::Sharpen); }
+BENCHMARK(BM_DabBrush)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabEraser)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabDodge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSponge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabClone)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 void BM_Memcpy(benchmark::State& state) { lumaro::bench::MemcpyBaseline(state); }
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/10")->Arg(CoveredPixels(10) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/100")->Arg(CoveredPixels(100) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/500")->Arg(CoveredPixels(500) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/300")->Arg(DiscPixels(300) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/1000")->Arg(DiscPixels(1000) * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/100")->Arg(int64_t(DabSizeOf(100)) * DabSizeOf(100) * 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/500")->Arg(int64_t(DabSizeOf(500)) * DabSizeOf(500) * 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyLayer")->Arg(int64_t(kWidth) * kHeight * 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
