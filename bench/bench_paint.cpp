@@ -7,8 +7,9 @@
 // healing of a disc-shaped stroke of 300 and 1,000 pixels across, healed from
 // a place 1,200 pixels to its left, beside a memcpy of the disc's pixels.
 // Single dabs of each tool (diameter 100 and 500, soft: 150 and 750 pixels
-// square) on a picture of varied pixels, one after another along a line as
-// a stroke lays them, beside a memcpy of the bytes of the pixels a dab covers.
+// square) on a picture of varied pixels, each on pixels no dab has painted
+// (the most a dab costs), beside a memcpy of the bytes of the pixels a dab
+// covers.
 #include <benchmark/benchmark.h>
 
 #include "BenchPicture.h"
@@ -45,6 +46,13 @@ int DabSizeOf(int diameter) { return BuildDabMask(diameter, 0, 100).size; }
 int64_t CoveredPixels(int diameter) {
   const int64_t size = DabSizeOf(diameter);
   return (kStrokeLength + size) * size;
+}
+
+// The StrokeLayer's bytes of a rectangle back to zero.
+void ClearStroke(const StrokeRows& rows, const CanvasRect& area) {
+  for (int y = area.top; y < area.bottom; ++y)
+    std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
+                size_t(area.Width()) * kStrokeBytesPerPixel);
 }
 
 struct Document {
@@ -116,11 +124,7 @@ void BM_RasterizeStroke(benchmark::State& state) {
     dabs = d.Paint(canvas, mask, touched);
     state.PauseTiming();
     // Gives the StrokeLayer back without touching the layer.
-    const CanvasRect area = StrokeArea(d.Finished(mask, touched), kWidth, kHeight);
-    const StrokeRows rows(canvas);
-    for (int y = area.top; y < area.bottom; ++y)
-      std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
-                  size_t(area.Width()) * kStrokeBytesPerPixel);
+    ClearStroke(StrokeRows(canvas), StrokeArea(d.Finished(mask, touched), kWidth, kHeight));
     state.ResumeTiming();
   }
   state.counters["dabs"] = double(dabs);
@@ -198,13 +202,13 @@ Document& Pictured() {
   return document;
 }
 
-// One dab per iteration, each a quarter of the dab size to the right of the
-// last along a line through the middle of the picture, back at the start
-// after 64; the StrokeLayer keeps what the dabs painted until the end.
+// One dab per iteration, each on pixels no dab has painted yet, so that
+// every pixel it covers is computed and stored: the dabs lie side by side
+// over the picture, and once it is full the StrokeLayer is cleared (outside
+// the timing).
 void DabBenchmark(benchmark::State& state, DabKind kind) {
   Document& d = Pictured();
-  const int diameter = int(state.range(0));
-  const DabMask mask = BuildDabMask(diameter, 0, 100);
+  const DabMask mask = BuildDabMask(int(state.range(0)), 0, 100);
   const StrokeCanvas canvas = d.Canvas();
   DabSettings settings;
   settings.kind = kind;
@@ -212,23 +216,25 @@ void DabBenchmark(benchmark::State& state, DabKind kind) {
   if (kind == DabKind::Dodge) settings.tone = ToneCurveTable(ToneRange::Midtones, false);
   if (kind == DabKind::Clone) {
     settings.source = std::make_shared<CloneSampler>(d.workspace.Store(), canvas.layer);
-    settings.sourceOffset = {-kWidth / 4, 0};
+    settings.sourceOffset = {mask.size / 2, mask.size / 3};
   }
   DabPainter painter(settings, mask);
   const StrokeRows rows(canvas);
-  constexpr int kPlaces = 64;
-  const int step = std::max(1, mask.size / 4);
-  const int first = kWidth / 2 - kPlaces * step / 2;
+  const int across = kWidth / mask.size;
+  const int places = across * (kHeight / mask.size);
+  const int first = mask.size / 2;
   int place = 0;
   for (auto _ : state) {
-    painter.Paint(rows, first + place * step, kHeight / 2);
-    place = (place + 1) % kPlaces;
+    if (place == places) {
+      state.PauseTiming();
+      ClearStroke(rows, CanvasRect{0, 0, kWidth, kHeight});
+      place = 0;
+      state.ResumeTiming();
+    }
+    painter.Paint(rows, first + place % across * mask.size, first + place / across * mask.size);
+    ++place;
   }
-  const CanvasRect area = Enclosing(DabRect(first, kHeight / 2, mask.size),
-                                    DabRect(first + (kPlaces - 1) * step, kHeight / 2, mask.size));
-  for (int y = area.top; y < area.bottom; ++y)
-    std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
-                size_t(area.Width()) * kStrokeBytesPerPixel);
+  ClearStroke(rows, CanvasRect{0, 0, kWidth, kHeight});
   state.SetBytesProcessed(state.iterations() * int64_t(mask.size) * mask.size * 4);
 }
 

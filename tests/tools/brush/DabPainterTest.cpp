@@ -28,13 +28,13 @@ using namespace lumaro::testing;
 
 namespace {
 
-constexpr int kWidth = 260;
-constexpr int kHeight = 200;
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
 // The painted layer: beyond the document on the left and at the bottom,
 // short of it on the right and at the top.
-constexpr CanvasRect kLayerRect{-9, 13, 231, 215};
+constexpr CanvasRect kLayerRect{-9, 13, 390, 320};
 // The selection: inside the document, values 0..100 with a few above 100.
-constexpr CanvasRect kSelectionRect{5, 3, 250, 190};
+constexpr CanvasRect kSelectionRect{5, 3, 380, 290};
 
 // A small random number generator, the same on every platform.
 struct Random {
@@ -143,18 +143,21 @@ class PlainPainter {
 
 struct Brush {
   int diameter, hardness, opacity;
+  bool large;  // the last dab with a diameter of 400
 };
 
 // Small and large, hard and soft, the special diameters 1 and 2, and no opacity.
 constexpr Brush kBrushes[] = {
-    {1, 100, 100}, {2, 100, 60}, {3, 0, 100}, {10, 0, 100}, {10, 100, 50},
-    {17, 35, 1},   {40, 0, 73},  {45, 100, 0}, {150, 20, 100},
+    {1, 100, 100, false}, {2, 100, 60, false}, {3, 0, 100, false},  {10, 0, 100, false},   {10, 100, 50, true},
+    {17, 35, 1, false},   {40, 0, 73, true},   {45, 100, 0, false}, {150, 20, 100, true},
 };
 
-// Overlapping dabs, dabs over every edge, a dab wholly outside, and a large
-// dab in the middle; the last is painted with a diameter of 200 (see Paint).
-constexpr PixelPoint kCentres[] = {{30, 40}, {33, 41}, {36, 43}, {36, 43}, {-2, 100}, {259, 199},
-                                   {120, -4}, {231, 60}, {-40, -40}, {128, 100}, {130, 102}};
+// Overlapping dabs, dabs over every edge, a dab wholly outside, and one in
+// the middle; the last, for some brushes, with a diameter of 400, which
+// shares its rows out among threads.
+constexpr PixelPoint kCentres[] = {{30, 40}, {33, 41}, {36, 43}, {36, 43}, {-2, 100}, {399, 299},
+                                   {120, -4}, {390, 60}, {-40, -40}, {200, 150}, {202, 152}};
+constexpr int kLargeDiameter = 400;
 
 class DabPainterTest : public ToolHostFixture, public ::testing::WithParamInterface<bool> {
  protected:
@@ -224,7 +227,7 @@ class DabPainterTest : public ToolHostFixture, public ::testing::WithParamInterf
     ASSERT_TRUE(rows);
     const DabSettings settings = Settings(kind, brush.opacity, layer);
     const DabMask mask = BuildDabMask(brush.diameter, brush.hardness, brush.opacity);
-    const DabMask large = BuildDabMask(200, brush.hardness, brush.opacity);
+    const DabMask large = BuildDabMask(brush.large ? kLargeDiameter : brush.diameter, brush.hardness, brush.opacity);
     PlainPainter plain(settings, mask), plainLarge(settings, large);
     DabPainter painter(settings, mask), painterLarge(settings, large);
     std::vector<CanvasRect> rects;
@@ -243,6 +246,9 @@ class DabPainterTest : public ToolHostFixture, public ::testing::WithParamInterf
     for (size_t i = 0; i < std::size(kCentres); ++i) {
       const CanvasRect rect = (i == last ? painterLarge : painter).Paint(rows, kCentres[i].x, kCentres[i].y);
       ASSERT_EQ(rect, rects[i]) << name() << ", dab " << i;
+      if (i == last && brush.large && !rect.IsEmpty()) {
+        ASSERT_GE(int64_t(rect.Width()) * rect.Height(), kSharedDabPixels) << name();
+      }
       ASSERT_EQ(painter.Touched() + painterLarge.Touched(), touched[i]) << name() << ", dab " << i;
     }
     const std::vector<uint8_t> bytes = Snapshot(rows);

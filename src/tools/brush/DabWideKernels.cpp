@@ -1,0 +1,352 @@
+#include "tools/brush/DabWideKernels.h"
+
+#include <array>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "pixel/KernelChoice.h"
+#include "tools/brush/StrokeCanvas.h"
+
+namespace lumaro {
+
+#if defined(__x86_64__)
+namespace {
+
+// The StrokeLayer's bytes of 16 pixels lie in five 16-byte pieces. For each
+// piece: where in the pixels' 64 result bytes the 16 it needs begin, and for
+// each of its bytes the pixel it belongs to and the byte it is: the coverage
+// (from the 16 coverage bytes) or one of the result's four (from the 16
+// result bytes that begin there); -1 where a byte comes from the other.
+struct StorePieces {
+  std::array<int, 5> window{};
+  std::array<std::array<int8_t, 16>, 5> coverage{}, result{}, pixel{};
+};
+
+constexpr StorePieces MakeStorePieces() {
+  StorePieces pieces;
+  for (int k = 0; k < 5; ++k) {
+    pieces.window[size_t(k)] = 4 * (16 * k / kStrokeBytesPerPixel);
+    for (int j = 0; j < 16; ++j) {
+      const int at = 16 * k + j;
+      const int pixel = at / kStrokeBytesPerPixel;
+      const int byte = at % kStrokeBytesPerPixel;
+      pieces.pixel[size_t(k)][size_t(j)] = int8_t(pixel);
+      pieces.coverage[size_t(k)][size_t(j)] = int8_t(byte == 0 ? pixel : -1);
+      pieces.result[size_t(k)][size_t(j)] = int8_t(byte == 0 ? -1 : 4 * pixel + byte - 1 - pieces.window[size_t(k)]);
+    }
+  }
+  return pieces;
+}
+constexpr StorePieces kStorePieces = MakeStorePieces();
+
+__attribute__((target("avx2"))) inline __m128i Load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__attribute__((target("avx2"))) inline __m128i Load16(const int8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store16(uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// floor(x / 100) of 16-bit lanes below 43,699.
+__attribute__((target("avx2"))) inline __m256i Div100(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(5243)), 3);
+}
+
+// Sixteen 16-bit lanes (values up to 255) as sixteen bytes.
+__attribute__((target("avx2"))) inline __m128i Narrow(__m256i x) {
+  const __m256i packed = _mm256_packus_epi16(x, _mm256_setzero_si256());
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+}
+
+// The channels of 16 pixels B, G, R, A (64 bytes) as 16-bit lanes.
+struct Channels {
+  __m256i b, g, r, a;
+};
+
+__attribute__((target("avx2"))) inline Channels LoadChannels(const uint8_t* p) {
+  // Within each half: B0-3 G0-3 R0-3 A0-3; then B0-7 G0-7 | R0-7 A0-7.
+  const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                         13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i first = _mm256_permutevar8x32_epi32(
+      _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), group), order);
+  const __m256i second = _mm256_permutevar8x32_epi32(
+      _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), group), order);
+  const __m256i br = _mm256_unpacklo_epi64(first, second);  // B0-15 | R0-15
+  const __m256i ga = _mm256_unpackhi_epi64(first, second);  // G0-15 | A0-15
+  return {_mm256_cvtepu8_epi16(_mm256_castsi256_si128(br)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(ga)),
+          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(br, 1)),
+          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(ga, 1))};
+}
+
+__attribute__((target("avx2"))) inline void StoreChannels(const Channels& c, uint8_t* p) {
+  const __m256i bg = _mm256_or_si256(c.b, _mm256_slli_epi16(c.g, 8));
+  const __m256i ra = _mm256_or_si256(c.r, _mm256_slli_epi16(c.a, 8));
+  const __m256i low = _mm256_unpacklo_epi16(bg, ra);   // pixels 0-3 | 8-11
+  const __m256i high = _mm256_unpackhi_epi16(bg, ra);  // pixels 4-7 | 12-15
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(low, high, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+// A colour 0x00BBGGRR in every lane.
+__attribute__((target("avx2"))) inline Channels BroadcastColour(uint32_t colour) {
+  return {_mm256_set1_epi16(int16_t((colour >> 16) & 0xFF)), _mm256_set1_epi16(int16_t((colour >> 8) & 0xFF)),
+          _mm256_set1_epi16(int16_t(colour & 0xFF)), _mm256_setzero_si256()};
+}
+
+__attribute__((target("avx2"))) inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
+  return _mm256_blendv_epi8(no, yes, mask);
+}
+
+// floor(n x 100 / alpha) of eight 32-bit lanes, n at most 510 and alpha
+// 1..100: (n x 100 + 0.5) / alpha lies at least 0.5 / alpha from any whole
+// number, and the single-precision product with 1 / alpha errs by less than
+// 0.007 / alpha, so truncating it gives the quotient exactly.
+__attribute__((target("avx2"))) inline __m256i ScaleByCoverage8(__m128i n, __m128i alpha) {
+  const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(alpha)));
+  const __m256 value = _mm256_add_ps(
+      _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_mullo_epi16(n, _mm_set1_epi16(100)))), _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_mul_ps(value, reciprocal));
+}
+
+// The same for sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i ScaleByCoverageWide(__m256i n, __m256i alpha) {
+  const __m256i low = ScaleByCoverage8(_mm256_castsi256_si128(n), _mm256_castsi256_si128(alpha));
+  const __m256i high = ScaleByCoverage8(_mm256_extracti128_si256(n, 1), _mm256_extracti128_si256(alpha, 1));
+  return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+}
+
+// What PaintOver needs of every channel.
+struct Blend {
+  __m256i e, p, alpha, clear, keep, kept;
+  bool whole;  // every alpha is 100 (or the pixel takes the colour as it is)
+};
+
+// One channel of PaintOver: the layer's value x with the paint over it.
+__attribute__((target("avx2"))) inline __m256i PaintChannel(__m256i x, __m256i paint, const Blend& blend) {
+  const __m256i n = _mm256_add_epi16(Div100(_mm256_mullo_epi16(x, blend.p)), Div100(_mm256_mullo_epi16(paint, blend.e)));
+  const __m256i scaled = blend.whole ? n : ScaleByCoverageWide(n, blend.alpha);
+  const __m256i mixed = _mm256_min_epu16(scaled, _mm256_set1_epi16(255));
+  return Select(blend.keep, _mm256_and_si256(x, blend.kept), Select(blend.clear, paint, mixed));
+}
+
+// Paints colour (16-bit lanes per channel) with coverage e over the layer
+// pixels (BrushResult), and keeps the layer pixel (zero where absent) where
+// keep is set.
+__attribute__((target("avx2"))) inline Channels PaintOver(const Channels& layer, __m256i absent, const Channels& colour,
+                                                          __m256i e, __m256i keep) {
+  const __m256i c100 = _mm256_set1_epi16(100);
+  Blend blend;
+  blend.e = e;
+  blend.keep = keep;
+  blend.kept = _mm256_andnot_si256(absent, _mm256_set1_epi16(-1));
+  blend.clear = _mm256_or_si256(absent, _mm256_cmpeq_epi16(layer.a, _mm256_setzero_si256()));
+  blend.p = Div100(_mm256_mullo_epi16(_mm256_sub_epi16(c100, e), _mm256_min_epu16(layer.a, c100)));
+  const __m256i alpha = _mm256_min_epu16(_mm256_add_epi16(e, blend.p), c100);
+  blend.whole = _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi16(alpha, c100), blend.clear)) == -1;
+  // Lanes whose alpha is 0 take the colour or keep the pixel; 1 keeps their division harmless.
+  blend.alpha = _mm256_max_epu16(alpha, _mm256_set1_epi16(1));
+  Channels out;
+  out.b = PaintChannel(layer.b, colour.b, blend);
+  out.g = PaintChannel(layer.g, colour.g, blend);
+  out.r = PaintChannel(layer.r, colour.r, blend);
+  out.a = Select(keep, _mm256_and_si256(layer.a, blend.kept), Select(blend.clear, e, alpha));
+  return out;
+}
+
+// One group of 16 pixels of CoverageRunWide; the fresh pixels from the
+// (from + 1)-th on (those before were counted by the group before).
+__attribute__((target("avx2,popcnt"))) inline int CoverageGroup(const uint8_t* mask, const uint8_t* stroke,
+                                                                 const uint8_t* selection, bool keepSame,
+                                                                 uint8_t* grown, uint8_t* e, int from = 0) {
+  const __m128i pick = _mm_setr_epi8(0, 5, 10, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i c100 = _mm256_set1_epi16(100);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m128i c01 =
+      _mm_unpacklo_epi32(_mm_shuffle_epi8(Load16(stroke), pick), _mm_shuffle_epi8(Load16(stroke + 20), pick));
+  const __m128i c23 =
+      _mm_unpacklo_epi32(_mm_shuffle_epi8(Load16(stroke + 40), pick), _mm_shuffle_epi8(Load16(stroke + 60), pick));
+  const __m256i c = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(c01, c23));
+  const __m256i m = _mm256_cvtepu8_epi16(Load16(mask));
+  const __m256i g =
+      _mm256_min_epu16(_mm256_add_epi16(m, Div100(_mm256_mullo_epi16(c, _mm256_sub_epi16(c100, m)))), c100);
+  const __m256i none = _mm256_cmpeq_epi16(m, zero);
+  __m256i skip = none;
+  if (keepSame) skip = _mm256_or_si256(skip, _mm256_cmpeq_epi16(g, c));
+  __m256i effective = g;
+  if (selection) effective = Div100(_mm256_mullo_epi16(g, _mm256_cvtepu8_epi16(Load16(selection))));
+  Store16(grown, Narrow(_mm256_andnot_si256(skip, g)));
+  Store16(e, Narrow(_mm256_andnot_si256(skip, effective)));
+  const uint32_t fresh = uint32_t(_mm256_movemask_epi8(_mm256_andnot_si256(none, _mm256_cmpeq_epi16(c, zero))));
+  return __builtin_popcount(fresh >> (2 * from)) / 2;
+}
+
+// One group of 16 pixels of StoreRunWide.
+__attribute__((target("avx2"))) inline void StoreGroup(uint8_t* stroke, const uint8_t* grown, const uint8_t* out) {
+  const __m128i coverage = Load16(grown);
+  const __m128i kept = _mm_cmpeq_epi8(coverage, _mm_setzero_si128());
+  const int keptMask = _mm_movemask_epi8(kept);
+  if (keptMask == 0xFFFF) return;
+  for (size_t k = 0; k < 5; ++k) {
+    const __m128i piece =
+        _mm_or_si128(_mm_shuffle_epi8(coverage, Load16(kStorePieces.coverage[k].data())),
+                     _mm_shuffle_epi8(Load16(out + kStorePieces.window[k]), Load16(kStorePieces.result[k].data())));
+    uint8_t* to = stroke + 16 * k;
+    if (keptMask == 0)
+      Store16(to, piece);
+    else
+      Store16(to, _mm_blendv_epi8(piece, Load16(to), _mm_shuffle_epi8(kept, Load16(kStorePieces.pixel[k].data()))));
+  }
+}
+
+// Where no pixel of a group has coverage, each keeps its layer pixel (zero
+// where absent); true when that was so.
+__attribute__((target("avx2"))) inline bool KeepAll(const uint8_t* layer, const uint8_t* e, uint8_t* out) {
+  const __m128i coverage = Load16(e);
+  if (!_mm_testz_si128(coverage, coverage)) return false;
+  if (layer)
+    std::memcpy(out, layer, 64);
+  else
+    std::memset(out, 0, 64);
+  return true;
+}
+
+// One group of 16 pixels of BrushRowWide.
+__attribute__((target("avx2"))) inline void BrushGroup(const uint8_t* layer, const Channels& paint, const uint8_t* e,
+                                                       uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  const __m256i zero = _mm256_setzero_si256();
+  const Channels below = layer ? LoadChannels(layer) : Channels{zero, zero, zero, zero};
+  const __m256i absent = layer ? zero : _mm256_set1_epi16(-1);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  StoreChannels(PaintOver(below, absent, paint, coverage, _mm256_cmpeq_epi16(coverage, zero)), out);
+}
+
+// One group of 16 pixels of CloneRowWide.
+__attribute__((target("avx2"))) inline void CloneGroup(const uint8_t* layer, const uint8_t* source, const uint8_t* e,
+                                                       uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  const __m256i zero = _mm256_setzero_si256();
+  const Channels below = layer ? LoadChannels(layer) : Channels{zero, zero, zero, zero};
+  const __m256i absent = layer ? zero : _mm256_set1_epi16(-1);
+  const Channels from = LoadChannels(source);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  // The source's coverage scaled by e; where it comes to nothing an opaque
+  // layer pixel stays as it is.
+  const __m256i q = Div100(_mm256_mullo_epi16(_mm256_min_epu16(from.a, _mm256_set1_epi16(100)), coverage));
+  const __m256i opaque =
+      _mm256_andnot_si256(_mm256_or_si256(absent, _mm256_cmpeq_epi16(below.a, zero)), _mm256_cmpeq_epi16(q, zero));
+  const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(coverage, zero), opaque);
+  StoreChannels(PaintOver(below, absent, from, q, keep), out);
+}
+
+// A run of fewer than 16 pixels, copied into a group of 16 with zeros after
+// it, so that the group functions never reach beyond the run. (A longer run
+// ends with a group that overlaps the one before: the groups compute each
+// pixel from what they read alone and store the same bytes again.)
+template <int kBytes>
+struct Short {
+  alignas(32) uint8_t bytes[16 * kBytes] = {};
+  Short(const uint8_t* from, int n) {
+    if (from) std::memcpy(bytes, from, size_t(n) * kBytes);
+  }
+};
+
+// The first pixel of each group of a run of count (at least 16) pixels, the
+// last group ending with the run.
+inline int GroupStart(int i, int count) { return i + 16 <= count ? i : count - 16; }
+
+}  // namespace
+
+__attribute__((target("avx2,popcnt"))) int CoverageRunWide(const uint8_t* mask, const uint8_t* stroke,
+                                                            const uint8_t* selection, int count, bool keepSame,
+                                                            uint8_t* grown, uint8_t* e, int64_t& fresh) {
+  if (!UseAvx2Kernels()) return 0;
+  if (count < 16) {
+    const Short<1> maskShort(mask, count), selectionShort(selection, count);
+    const Short<kStrokeBytesPerPixel> strokeShort(stroke, count);
+    Short<1> grownShort(nullptr, count), eShort(nullptr, count);
+    fresh += CoverageGroup(maskShort.bytes, strokeShort.bytes, selection ? selectionShort.bytes : nullptr, keepSame,
+                           grownShort.bytes, eShort.bytes);
+    std::memcpy(grown, grownShort.bytes, size_t(count));
+    std::memcpy(e, eShort.bytes, size_t(count));
+    return count;
+  }
+  for (int i = 0; i < count; i += 16) {
+    const int at = GroupStart(i, count);
+    fresh += CoverageGroup(mask + at, stroke + int64_t(at) * kStrokeBytesPerPixel, selection ? selection + at : nullptr,
+                           keepSame, grown + at, e + at, i - at);
+  }
+  return count;
+}
+
+__attribute__((target("avx2"))) int StoreRunWide(uint8_t* stroke, const uint8_t* grown, const uint8_t* out,
+                                                 int count) {
+  if (!UseAvx2Kernels()) return 0;
+  if (count < 16) {
+    Short<kStrokeBytesPerPixel> strokeShort(stroke, count);
+    const Short<1> grownShort(grown, count);
+    const Short<4> outShort(out, count);
+    StoreGroup(strokeShort.bytes, grownShort.bytes, outShort.bytes);
+    std::memcpy(stroke, strokeShort.bytes, size_t(count) * kStrokeBytesPerPixel);
+    return count;
+  }
+  for (int i = 0; i < count; i += 16) {
+    const int at = GroupStart(i, count);
+    StoreGroup(stroke + int64_t(at) * kStrokeBytesPerPixel, grown + at, out + 4 * int64_t(at));
+  }
+  return count;
+}
+
+__attribute__((target("avx2"))) int BrushRowWide(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count,
+                                                 uint8_t* out) {
+  if (!UseAvx2Kernels()) return 0;
+  const Channels paint = BroadcastColour(colour);
+  if (count < 16) {
+    const Short<4> layerShort(layer, count);
+    const Short<1> eShort(e, count);
+    Short<4> outShort(nullptr, count);
+    BrushGroup(layer ? layerShort.bytes : nullptr, paint, eShort.bytes, outShort.bytes);
+    std::memcpy(out, outShort.bytes, size_t(count) * 4);
+    return count;
+  }
+  for (int i = 0; i < count; i += 16) {
+    const int at = GroupStart(i, count);
+    BrushGroup(layer ? layer + 4 * int64_t(at) : nullptr, paint, e + at, out + 4 * int64_t(at));
+  }
+  return count;
+}
+
+__attribute__((target("avx2"))) int CloneRowWide(const uint8_t* layer, const uint8_t* source, const uint8_t* e,
+                                                 int count, uint8_t* out) {
+  if (!UseAvx2Kernels()) return 0;
+  if (count < 16) {
+    const Short<4> layerShort(layer, count), sourceShort(source, count);
+    const Short<1> eShort(e, count);
+    Short<4> outShort(nullptr, count);
+    CloneGroup(layer ? layerShort.bytes : nullptr, sourceShort.bytes, eShort.bytes, outShort.bytes);
+    std::memcpy(out, outShort.bytes, size_t(count) * 4);
+    return count;
+  }
+  for (int i = 0; i < count; i += 16) {
+    const int at = GroupStart(i, count);
+    CloneGroup(layer ? layer + 4 * int64_t(at) : nullptr, source + 4 * int64_t(at), e + at, out + 4 * int64_t(at));
+  }
+  return count;
+}
+
+#else
+
+int CoverageRunWide(const uint8_t*, const uint8_t*, const uint8_t*, int, bool, uint8_t*, uint8_t*, int64_t&) { return 0; }
+int StoreRunWide(uint8_t*, const uint8_t*, const uint8_t*, int) { return 0; }
+int BrushRowWide(const uint8_t*, uint32_t, const uint8_t*, int, uint8_t*) { return 0; }
+int CloneRowWide(const uint8_t*, const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
+
+#endif
+
+}  // namespace lumaro
