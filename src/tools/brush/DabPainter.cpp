@@ -120,6 +120,8 @@ struct DabPainter::Scratch {
 
 DabPainter::DabPainter(const DabSettings& settings, const DabMask& mask)
     : settings_(settings), mask_(mask), blur_(settings.opacity) {
+  if (settings.kind == DabKind::Dodge || settings.kind == DabKind::Burn)
+    tone_ = ToneValues(settings.tone, settings.kind == DabKind::Burn);
   const int s = mask_.size;
   maskLeft_.assign(size_t(s), 0);
   maskRight_.assign(size_t(s), 0);
@@ -165,10 +167,8 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
       EraserRow(layer, e, count, out);
       break;
     case DabKind::Dodge:
-      DodgeRow(layer, settings_.tone, e, count, out);
-      break;
     case DabKind::Burn:
-      BurnRow(layer, settings_.tone, e, count, out);
+      ToneRow(layer, tone_.data(), e, count, out);
       break;
     case DabKind::SpongeAdd:
     case DabKind::SpongeRemove:

@@ -75,6 +75,7 @@ class DabPainter {
   std::vector<int> maskLeft_;
   std::vector<int> maskRight_;
   BlurWeights blur_;
+  std::vector<uint8_t> tone_;  // dodge and burn: ToneValues
   int64_t touched_ = 0;
   // The blur: the new coverage and the result of every pixel of the dab.
   std::vector<uint8_t> coverage_;

@@ -66,17 +66,36 @@ void EraserResult(const uint8_t* layer, int e, uint8_t* out) {
   out[3] = GetPercentTable()(std::min<int>(layer[3], 100), 100 - e);
 }
 
+namespace {
+
+uint8_t DodgeChannel(int x, const std::array<uint8_t, 256>& tone, int e) {
+  return uint8_t(std::min(255, x + GetPercentTable()(tone[size_t(x)], e)));
+}
+
+uint8_t BurnChannel(int x, const std::array<uint8_t, 256>& tone, int e) {
+  return uint8_t(std::max(0, x - e * tone[size_t(255 - x)] / 100));
+}
+
+}  // namespace
+
 void DodgeResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out) {
   Keep(layer, out);
   if (layer[3] == 0) return;
-  const PercentTable& t = GetPercentTable();
-  for (int ch = 0; ch < 3; ++ch) out[ch] = uint8_t(std::min(255, layer[ch] + t(tone[layer[ch]], e)));
+  for (int ch = 0; ch < 3; ++ch) out[ch] = DodgeChannel(layer[ch], tone, e);
 }
 
 void BurnResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out) {
   Keep(layer, out);
   if (layer[3] == 0) return;
-  for (int ch = 0; ch < 3; ++ch) out[ch] = uint8_t(std::max(0, layer[ch] - e * tone[255 - layer[ch]] / 100));
+  for (int ch = 0; ch < 3; ++ch) out[ch] = BurnChannel(layer[ch], tone, e);
+}
+
+std::vector<uint8_t> ToneValues(const std::array<uint8_t, 256>& tone, bool burn) {
+  std::vector<uint8_t> table(101 * 256);
+  for (int e = 0; e <= 100; ++e)
+    for (int x = 0; x < 256; ++x)
+      table[size_t(256 * e + x)] = burn ? BurnChannel(x, tone, e) : DodgeChannel(x, tone, e);
+  return table;
 }
 
 void SpongeResult(const uint8_t* layer, bool add, int e, uint8_t* out) {
@@ -182,27 +201,24 @@ void CloneRow(const uint8_t* layer, const uint8_t* source, const uint8_t* e, int
 }
 
 void EraserRow(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out) {
-  EachPixel(layer, e, count, out, [](const uint8_t* pixel, int ei, uint8_t* result, int) {
-    EraserResult(pixel, ei, result);
-  });
+  const int done = EraserRowWide(layer, e, count, out);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [](const uint8_t* pixel, int ei, uint8_t* result, int) { EraserResult(pixel, ei, result); });
 }
 
-void DodgeRow(const uint8_t* layer, const std::array<uint8_t, 256>& tone, const uint8_t* e, int count, uint8_t* out) {
-  EachPixel(layer, e, count, out, [&](const uint8_t* pixel, int ei, uint8_t* result, int) {
-    DodgeResult(pixel, tone, ei, result);
-  });
-}
-
-void BurnRow(const uint8_t* layer, const std::array<uint8_t, 256>& tone, const uint8_t* e, int count, uint8_t* out) {
-  EachPixel(layer, e, count, out, [&](const uint8_t* pixel, int ei, uint8_t* result, int) {
-    BurnResult(pixel, tone, ei, result);
-  });
+void ToneRow(const uint8_t* layer, const uint8_t* table, const uint8_t* e, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i, layer += 4, out += 4) {
+    std::memcpy(out, layer, 4);
+    if (e[i] == 0 || layer[3] == 0) continue;
+    const uint8_t* values = table + 256 * size_t(e[i]);
+    for (int ch = 0; ch < 3; ++ch) out[ch] = values[layer[ch]];
+  }
 }
 
 void SpongeRow(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out) {
-  EachPixel(layer, e, count, out, [&](const uint8_t* pixel, int ei, uint8_t* result, int) {
-    SpongeResult(pixel, add, ei, result);
-  });
+  const int done = SpongeRowWide(layer, add, e, count, out);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [&](const uint8_t* pixel, int ei, uint8_t* result, int) { SpongeResult(pixel, add, ei, result); });
 }
 
 void BlurRow(const uint8_t* layer, const uint8_t* stroke, const std::array<const uint8_t*, 3>& around,

@@ -5,6 +5,7 @@
 // pixel lies outside the layer, or the layer is empty).
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace lumaro {
 
@@ -56,8 +57,10 @@ void SharpenResult(const uint8_t* layer, const std::array<const uint8_t*, 8>& ne
 void BrushRow(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count, uint8_t* out);
 void CloneRow(const uint8_t* layer, const uint8_t* source, const uint8_t* e, int count, uint8_t* out);
 void EraserRow(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out);
-void DodgeRow(const uint8_t* layer, const std::array<uint8_t, 256>& tone, const uint8_t* e, int count, uint8_t* out);
-void BurnRow(const uint8_t* layer, const std::array<uint8_t, 256>& tone, const uint8_t* e, int count, uint8_t* out);
+// Dodge and burn: what DodgeResult or BurnResult makes of each channel value
+// X at each coverage e, at [256 e + X] (e 0..100).
+std::vector<uint8_t> ToneValues(const std::array<uint8_t, 256>& tone, bool burn);
+void ToneRow(const uint8_t* layer, const uint8_t* table, const uint8_t* e, int count, uint8_t* out);
 void SpongeRow(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out);
 // The neighbours of a run: the rows above, of and below it, each count + 2
 // pixels from the column left of the run; a pixel with A = 0 contributes

@@ -245,6 +245,65 @@ __attribute__((target("avx2"))) inline void CloneGroup(const uint8_t* layer, con
   StoreChannels(PaintOver(below, absent, from, q, keep), out);
 }
 
+// One group of 16 pixels of EraserRowWide.
+__attribute__((target("avx2"))) inline void EraserGroup(const uint8_t* layer, const uint8_t* e, uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  const __m256i c100 = _mm256_set1_epi16(100);
+  Channels pixels = LoadChannels(layer);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  const __m256i erased = Div100(_mm256_mullo_epi16(_mm256_min_epu16(pixels.a, c100), _mm256_sub_epi16(c100, coverage)));
+  pixels.a = Select(_mm256_cmpeq_epi16(coverage, _mm256_setzero_si256()), pixels.a, erased);
+  StoreChannels(pixels, out);
+}
+
+// SpongeResult of four pixels' channel values x (32-bit lanes) with their
+// mean and factor, as the pixel rule computes them in double precision.
+__attribute__((target("avx2"))) inline __m128i SpongeChannel(__m128i x, __m256d mean, __m256d factor) {
+  const __m256d moved = _mm256_add_pd(mean, _mm256_mul_pd(factor, _mm256_sub_pd(_mm256_cvtepi32_pd(x), mean)));
+  const __m256d cut = _mm256_round_pd(moved, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(cut, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
+}
+
+// Four pixels of a sponge group: lanes [4 quarter, 4 quarter + 4) of the
+// 32-bit channel values.
+__attribute__((target("avx2"))) inline void SpongeQuarter(const __m128i (&x)[3], __m128i e, double sign, __m128i (&out)[3]) {
+  const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_cvtepi32_pd(x[0]), _mm256_cvtepi32_pd(x[1])),
+                                    _mm256_cvtepi32_pd(x[2]));
+  const __m256d mean = _mm256_div_pd(sum, _mm256_set1_pd(3.0));
+  const __m256d factor = _mm256_add_pd(
+      _mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.01)), _mm256_set1_pd(sign)));
+  for (int ch = 0; ch < 3; ++ch) out[ch] = SpongeChannel(x[ch], mean, factor);
+}
+
+// The 32-bit lanes [4 quarter, 4 quarter + 4) of sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline __m128i Quarter(__m256i x, int quarter) {
+  const __m128i half = quarter < 2 ? _mm256_castsi256_si128(x) : _mm256_extracti128_si256(x, 1);
+  return _mm_cvtepu16_epi32(quarter % 2 == 0 ? half : _mm_srli_si128(half, 8));
+}
+
+// One group of 16 pixels of SpongeRowWide.
+__attribute__((target("avx2"))) inline void SpongeGroup(const uint8_t* layer, double sign, const uint8_t* e,
+                                                        uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  const __m256i zero = _mm256_setzero_si256();
+  const Channels pixels = LoadChannels(layer);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  __m128i parts[3][4];
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const __m128i x[3] = {Quarter(pixels.b, quarter), Quarter(pixels.g, quarter), Quarter(pixels.r, quarter)};
+    __m128i moved[3];
+    SpongeQuarter(x, Quarter(coverage, quarter), sign, moved);
+    for (int ch = 0; ch < 3; ++ch) parts[ch][quarter] = moved[ch];
+  }
+  const auto gather = [&](int ch) __attribute__((target("avx2"))) {
+    return _mm256_setr_m128i(_mm_packus_epi32(parts[ch][0], parts[ch][1]), _mm_packus_epi32(parts[ch][2], parts[ch][3]));
+  };
+  const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(coverage, zero), _mm256_cmpeq_epi16(pixels.a, zero));
+  StoreChannels({Select(keep, pixels.b, gather(0)), Select(keep, pixels.g, gather(1)), Select(keep, pixels.r, gather(2)),
+                 pixels.a},
+                out);
+}
+
 // A run of fewer than 16 pixels, copied into a group of 16 with zeros after
 // it, so that the group functions never reach beyond the run. (A longer run
 // ends with a group that overlaps the one before: the groups compute each
@@ -257,9 +316,16 @@ struct Short {
   }
 };
 
-// The first pixel of each group of a run of count (at least 16) pixels, the
-// last group ending with the run.
-inline int GroupStart(int i, int count) { return i + 16 <= count ? i : count - 16; }
+// Calls group(first) for the groups of 16 pixels of a run of count (at
+// least 16) pixels, the first pixel of each; the last ends with the run.
+// (With the pixels before it counted by the group before: fresh.)
+template <typename Group>
+__attribute__((target("avx2"))) inline void EachGroup(int count, Group group) {
+  for (int i = 0; i < count; i += 16) {
+    const int first = i + 16 <= count ? i : count - 16;
+    group(first, i - first);
+  }
+}
 
 }  // namespace
 
@@ -277,11 +343,10 @@ __attribute__((target("avx2,popcnt"))) int CoverageRunWide(const uint8_t* mask, 
     std::memcpy(e, eShort.bytes, size_t(count));
     return count;
   }
-  for (int i = 0; i < count; i += 16) {
-    const int at = GroupStart(i, count);
+  EachGroup(count, [&](int at, int counted) __attribute__((target("avx2,popcnt"))) {
     fresh += CoverageGroup(mask + at, stroke + int64_t(at) * kStrokeBytesPerPixel, selection ? selection + at : nullptr,
-                           keepSame, grown + at, e + at, i - at);
-  }
+                           keepSame, grown + at, e + at, counted);
+  });
   return count;
 }
 
@@ -296,48 +361,65 @@ __attribute__((target("avx2"))) int StoreRunWide(uint8_t* stroke, const uint8_t*
     std::memcpy(stroke, strokeShort.bytes, size_t(count) * kStrokeBytesPerPixel);
     return count;
   }
-  for (int i = 0; i < count; i += 16) {
-    const int at = GroupStart(i, count);
+  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
     StoreGroup(stroke + int64_t(at) * kStrokeBytesPerPixel, grown + at, out + 4 * int64_t(at));
-  }
+  });
   return count;
 }
+
+namespace {
+
+// A tool's rule over a run: group(layer, source, e, out) for each group of
+// 16 pixels; source may be null.
+template <typename Group>
+__attribute__((target("avx2"))) inline int RuleRun(const uint8_t* layer, const uint8_t* source, const uint8_t* e,
+                                                   int count, uint8_t* out, Group group) {
+  if (count < 16) {
+    const Short<4> layerShort(layer, count), sourceShort(source, count);
+    const Short<1> eShort(e, count);
+    Short<4> outShort(nullptr, count);
+    group(layer ? layerShort.bytes : nullptr, sourceShort.bytes, eShort.bytes, outShort.bytes);
+    std::memcpy(out, outShort.bytes, size_t(count) * 4);
+    return count;
+  }
+  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
+    group(layer ? layer + 4 * int64_t(at) : nullptr, source ? source + 4 * int64_t(at) : nullptr, e + at,
+          out + 4 * int64_t(at));
+  });
+  return count;
+}
+
+}  // namespace
 
 __attribute__((target("avx2"))) int BrushRowWide(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count,
                                                  uint8_t* out) {
   if (!UseAvx2Kernels()) return 0;
   const Channels paint = BroadcastColour(colour);
-  if (count < 16) {
-    const Short<4> layerShort(layer, count);
-    const Short<1> eShort(e, count);
-    Short<4> outShort(nullptr, count);
-    BrushGroup(layer ? layerShort.bytes : nullptr, paint, eShort.bytes, outShort.bytes);
-    std::memcpy(out, outShort.bytes, size_t(count) * 4);
-    return count;
-  }
-  for (int i = 0; i < count; i += 16) {
-    const int at = GroupStart(i, count);
-    BrushGroup(layer ? layer + 4 * int64_t(at) : nullptr, paint, e + at, out + 4 * int64_t(at));
-  }
-  return count;
+  return RuleRun(layer, nullptr, e, count, out,
+                 [&](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+                     __attribute__((target("avx2"))) { BrushGroup(pixels, paint, coverage, to); });
 }
 
 __attribute__((target("avx2"))) int CloneRowWide(const uint8_t* layer, const uint8_t* source, const uint8_t* e,
                                                  int count, uint8_t* out) {
   if (!UseAvx2Kernels()) return 0;
-  if (count < 16) {
-    const Short<4> layerShort(layer, count), sourceShort(source, count);
-    const Short<1> eShort(e, count);
-    Short<4> outShort(nullptr, count);
-    CloneGroup(layer ? layerShort.bytes : nullptr, sourceShort.bytes, eShort.bytes, outShort.bytes);
-    std::memcpy(out, outShort.bytes, size_t(count) * 4);
-    return count;
-  }
-  for (int i = 0; i < count; i += 16) {
-    const int at = GroupStart(i, count);
-    CloneGroup(layer ? layer + 4 * int64_t(at) : nullptr, source + 4 * int64_t(at), e + at, out + 4 * int64_t(at));
-  }
-  return count;
+  return RuleRun(layer, source, e, count, out, CloneGroup);
+}
+
+__attribute__((target("avx2"))) int EraserRowWide(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out) {
+  if (!UseAvx2Kernels()) return 0;
+  return RuleRun(layer, nullptr, e, count, out,
+                 [](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+                     __attribute__((target("avx2"))) { EraserGroup(pixels, coverage, to); });
+}
+
+__attribute__((target("avx2"))) int SpongeRowWide(const uint8_t* layer, bool add, const uint8_t* e, int count,
+                                                  uint8_t* out) {
+  if (!UseAvx2Kernels()) return 0;
+  const double sign = add ? 1 : -1;
+  return RuleRun(layer, nullptr, e, count, out,
+                 [sign](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+                     __attribute__((target("avx2"))) { SpongeGroup(pixels, sign, coverage, to); });
 }
 
 #else
@@ -346,6 +428,8 @@ int CoverageRunWide(const uint8_t*, const uint8_t*, const uint8_t*, int, bool, u
 int StoreRunWide(uint8_t*, const uint8_t*, const uint8_t*, int) { return 0; }
 int BrushRowWide(const uint8_t*, uint32_t, const uint8_t*, int, uint8_t*) { return 0; }
 int CloneRowWide(const uint8_t*, const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
+int EraserRowWide(const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
+int SpongeRowWide(const uint8_t*, bool, const uint8_t*, int, uint8_t*) { return 0; }
 
 #endif
 

@@ -17,5 +17,8 @@ int StoreRunWide(uint8_t* stroke, const uint8_t* grown, const uint8_t* out, int 
 // BrushRow and CloneRow (DabRules.h).
 int BrushRowWide(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count, uint8_t* out);
 int CloneRowWide(const uint8_t* layer, const uint8_t* source, const uint8_t* e, int count, uint8_t* out);
+// EraserRow and SpongeRow (DabRules.h).
+int EraserRowWide(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out);
+int SpongeRowWide(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out);
 
 }  // namespace lumaro
