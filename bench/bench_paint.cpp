@@ -81,8 +81,8 @@ struct Document {
     return canvas;
   }
   // Paints the stroke point by point as the pointer would give them; the dabs painted.
-  int64_t Paint(const StrokeCanvas& canvas, const DabMask& mask, int64_t& touched) {
-    rasterizer.Begin(canvas, DabSettings{}, mask, document->Gate(), kFrom, true);
+  int64_t Paint(const StrokeCanvas& canvas, const DabMask& mask, int64_t& touched, const DabSettings& settings = {}) {
+    rasterizer.Begin(canvas, settings, mask, document->Gate(), kFrom, true);
     for (int x = kFrom.x + 4; x <= kTo.x; x += 4) rasterizer.Append({x, kFrom.y});
     touched = rasterizer.Finish();
     return rasterizer.Dabs();
@@ -115,13 +115,14 @@ Document& Edited() {
   return document;
 }
 
-void BM_RasterizeStroke(benchmark::State& state) {
-  Document& d = Patched();
+void RasterizeBenchmark(benchmark::State& state, Document& d, DabKind kind) {
   const DabMask mask = BuildDabMask(int(state.range(0)), 0, 100);
   const StrokeCanvas canvas = d.Canvas();
+  DabSettings settings;
+  settings.kind = kind;
   int64_t dabs = 0, touched = 0;
   for (auto _ : state) {
-    dabs = d.Paint(canvas, mask, touched);
+    dabs = d.Paint(canvas, mask, touched, settings);
     state.PauseTiming();
     // Gives the StrokeLayer back without touching the layer.
     ClearStroke(StrokeRows(canvas), StrokeArea(d.Finished(mask, touched), kWidth, kHeight));
@@ -132,7 +133,20 @@ void BM_RasterizeStroke(benchmark::State& state) {
       benchmark::Counter(double(dabs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(state.iterations() * CoveredPixels(int(state.range(0))) * 4);
 }
+
+void BM_RasterizeStroke(benchmark::State& state) { RasterizeBenchmark(state, Patched(), DabKind::Brush); }
 BENCHMARK(BM_RasterizeStroke)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+Document& Pictured() {
+  static Document document(false, true);
+  return document;
+}
+
+// The same strokes of the blur and the sharpening on the picture of varied pixels.
+void BM_RasterizeBlur(benchmark::State& state) { RasterizeBenchmark(state, Pictured(), DabKind::Blur); }
+void BM_RasterizeSharpen(benchmark::State& state) { RasterizeBenchmark(state, Pictured(), DabKind::Sharpen); }
+BENCHMARK(BM_RasterizeBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void ApplyBenchmark(benchmark::State& state, Document& d, StrokePath expected) {
   const DabMask mask = BuildDabMask(int(state.range(0)), 0, 100);
@@ -197,10 +211,6 @@ void BM_HealStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_HealStroke)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-Document& Pictured() {
-  static Document document(false, true);
-  return document;
-}
 
 // One dab per iteration, each on pixels no dab has painted yet, so that
 // every pixel it covers is computed and stored: the dabs lie side by side

@@ -94,28 +94,50 @@ struct DabPainter::Dab {
 
 // The buffers of the rows one thread paints.
 struct DabPainter::Scratch {
-  explicit Scratch(int width)
+  // The neighbour rows y - 1 .. y + 1 of a run for the blur or the
+  // sharpening: their pixels (see BlurNeighbours and LayerNeighbours), and
+  // what the vector forms make of them once (summed: whether they did).
+  struct Neighbours {
+    std::array<const uint8_t*, 3> pixels;
+    std::array<const uint8_t*, 3> sums;
+    bool summed = false;
+  };
+
+  Scratch(int width, size_t sumsBytes)
       : selection(size_t(width)), e(size_t(width)), grown(size_t(width)), out(size_t(width) * 4) {
-    for (std::vector<uint8_t>& row : around) row.resize((size_t(width) + 2) * 4);
+    // 16 pixels of zeros after each row, which the vector forms read.
+    for (std::vector<uint8_t>& row : aroundPixels) row.resize((size_t(width) + 2 + 16) * 4);
+    for (std::vector<uint8_t>& row : aroundSums) row.resize(sumsBytes);
   }
-  // The neighbour rows y - 1 .. y + 1 of row y for the blur or the
-  // sharpening, over the dab's columns and one more on either side; made as
-  // rows are visited from the top, each once.
-  template <typename Fill>
-  std::array<const uint8_t*, 3> Around(int y, int left, int width, Fill fill) {
-    const auto slot = [&](int row) { return around[size_t(((row % 3) + 3) % 3)].data(); };
+  // The rows of row y over the dab's columns [left, left + width) and one
+  // more on either side, made by fill(row, first column, count, pixels) and
+  // sum(pixels, count, sums) as rows are visited from the top, each once.
+  template <typename Fill, typename Sum>
+  Neighbours Around(int y, int left, int width, Fill fill, Sum sum) {
+    const auto slot = [](int row) { return size_t(((row % 3) + 3) % 3); };
+    const auto make = [&](int row) {
+      fill(row, left - 1, width + 2, aroundPixels[slot(row)].data());
+      summed = sum(aroundPixels[slot(row)].data(), width + 2, aroundSums[slot(row)].data());
+    };
     if (y != nextAround) {
-      fill(y - 1, left - 1, width + 2, slot(y - 1));
-      fill(y, left - 1, width + 2, slot(y));
+      make(y - 1);
+      make(y);
     }
-    fill(y + 1, left - 1, width + 2, slot(y + 1));
+    make(y + 1);
     nextAround = y + 1;
-    return {slot(y - 1), slot(y), slot(y + 1)};
+    Neighbours around;
+    for (int k = 0; k < 3; ++k) {
+      around.pixels[size_t(k)] = aroundPixels[slot(y - 1 + k)].data();
+      around.sums[size_t(k)] = aroundSums[slot(y - 1 + k)].data();
+    }
+    around.summed = summed;
+    return around;
   }
 
   std::vector<uint8_t> selection, e, grown, out;
-  std::array<std::vector<uint8_t>, 3> around;
+  std::array<std::vector<uint8_t>, 3> aroundPixels, aroundSums;
   int nextAround = 0;
+  bool summed = false;
 };
 
 DabPainter::DabPainter(const DabSettings& settings, const DabMask& mask)
@@ -157,8 +179,9 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
   const int64_t fresh = CoverageRun(mask, stroke, selection, count, settings_.kind != DabKind::Blur, grown, e);
   const uint8_t* layer = rows.Layer(left, y);
   const int offset = left - dab.rect.left;
-  const auto around = [&](auto fill) {
-    std::array<const uint8_t*, 3> rows3 = scratch.Around(y, dab.rect.left, dab.rect.Width(), fill);
+  const int ringWidth = dab.rect.Width() + 2;
+  const auto pixelsAround = [&](const Scratch::Neighbours& around) {
+    std::array<const uint8_t*, 3> rows3 = around.pixels;
     for (const uint8_t*& row : rows3) row += 4 * int64_t(offset);
     return rows3;
   };
@@ -174,16 +197,28 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
     case DabKind::SpongeRemove:
       SpongeRow(layer, settings_.kind == DabKind::SpongeAdd, e, count, out);
       break;
-    case DabKind::Blur:
-      BlurRow(layer, stroke,
-              around([&](int row, int from, int width, uint8_t* to) { BlurNeighbours(rows, row, from, width, to); }),
-              blur_, e, count, out);
+    case DabKind::Blur: {
+      const Scratch::Neighbours around = scratch.Around(
+          y, dab.rect.left, dab.rect.Width(),
+          [&](int row, int from, int width, uint8_t* to) { BlurNeighbours(rows, row, from, width, to); },
+          [&](const uint8_t* pixels, int n, uint8_t* sums) { return MakeBlurSums(pixels, n, blur_.edge, blur_.corner, sums); });
+      if (around.summed)
+        BlurRowWide(layer, stroke, around.sums, ringWidth, offset + 1, blur_.edge, blur_.corner, e, count, out);
+      else
+        BlurRow(layer, stroke, pixelsAround(around), blur_, e, count, out);
       break;
-    case DabKind::Sharpen:
-      SharpenRow(layer,
-                 around([&](int row, int from, int width, uint8_t* to) { LayerNeighbours(rows, row, from, width, to); }),
-                 e, count, out);
+    }
+    case DabKind::Sharpen: {
+      const Scratch::Neighbours around = scratch.Around(
+          y, dab.rect.left, dab.rect.Width(),
+          [&](int row, int from, int width, uint8_t* to) { LayerNeighbours(rows, row, from, width, to); },
+          [](const uint8_t* pixels, int n, uint8_t* sums) { return MakeSharpenSums(pixels, n, sums); });
+      if (around.summed)
+        SharpenRowWide(layer, around.sums, ringWidth, offset + 1, e, count, out);
+      else
+        SharpenRow(layer, pixelsAround(around), e, count, out);
       break;
+    }
     case DabKind::Brush:
     case DabKind::Clone:
     case DabKind::Heal: {
@@ -215,7 +250,14 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
 }
 
 int64_t DabPainter::PaintRows(const StrokeRows& rows, const Dab& dab, int first, int last) {
-  Scratch scratch(dab.rect.Width());
+  // The rows from the top use the painter's buffers, any others their own.
+  const int width = dab.rect.Width();
+  const bool neighbours = settings_.kind == DabKind::Blur || settings_.kind == DabKind::Sharpen;
+  const size_t sumsBytes = neighbours ? NeighbourSumsBytes(width + 2) : 0;
+  std::unique_ptr<Scratch> own;
+  if (first != 0 || !scratch_ || scratch_->e.size() < size_t(width) || scratch_->aroundSums[0].size() < sumsBytes)
+    own = std::make_unique<Scratch>(width, sumsBytes);
+  Scratch& scratch = own ? *own : *scratch_;
   scratch.nextAround = dab.rect.top - 2;
   const bool blur = settings_.kind == DabKind::Blur;
   int64_t touched = 0;
@@ -233,6 +275,7 @@ int64_t DabPainter::PaintRows(const StrokeRows& rows, const Dab& dab, int first,
     StoreRun(rows.Stroke(y) + int64_t(left) * kStrokeBytesPerPixel, scratch.grown.data(), scratch.out.data(),
              right - left);
   }
+  if (own && first == 0) scratch_ = std::move(own);
   return touched;
 }
 
@@ -246,6 +289,8 @@ void DabPainter::StoreRows(const StrokeRows& rows, const Dab& dab, int first, in
              right - left);
   }
 }
+
+DabPainter::~DabPainter() = default;
 
 CanvasRect DabPainter::Paint(const StrokeRows& rows, int cx, int cy) {
   Dab dab;

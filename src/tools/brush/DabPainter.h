@@ -45,6 +45,9 @@ constexpr int64_t kSharedDabPixels = 100000;
 class DabPainter {
  public:
   DabPainter(const DabSettings& settings, const DabMask& mask);
+  ~DabPainter();
+  DabPainter(const DabPainter&) = delete;
+  DabPainter& operator=(const DabPainter&) = delete;
   // Paints the dab centred on (cx, cy); the canvas rectangle it painted
   // (empty when it painted nothing).
   CanvasRect Paint(const StrokeRows& rows, int cx, int cy);
@@ -83,6 +86,8 @@ class DabPainter {
   // The clone stamp and the healing brush: the source pixels of the dab,
   // read before the rows are painted (the sampler serves one thread).
   std::vector<uint8_t> source_;
+  // The buffers of the rows from the top of a dab, kept from dab to dab.
+  std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace lumaro

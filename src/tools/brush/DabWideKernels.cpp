@@ -304,6 +304,202 @@ __attribute__((target("avx2"))) inline void SpongeGroup(const uint8_t* layer, do
                 out);
 }
 
+// The sums of a neighbour row: arrays of SumsStride(n) entries each, enough
+// for a group of 16 to begin at any of the n pixels.
+inline size_t SumsStride(int n) { return (size_t(n) + 15) / 16 * 16 + 16; }
+
+// The sharpening's arrays of 16-bit sums: for each channel and for the count
+// of contributing pixels (m), the pixel's own value (0 where it does not
+// contribute) and that of it and its two neighbours in the row together.
+enum SharpenArray { kOwnB, kOwnG, kOwnR, kOwnM, kTripleB, kTripleG, kTripleR, kTripleM };
+
+__attribute__((target("avx2"))) inline __m256i LoadSum(const uint8_t* sums, size_t stride, int array, int at) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(reinterpret_cast<const uint16_t*>(sums) + stride * size_t(array) + size_t(at)));
+}
+
+// trunc(d x e / 400) of 16-bit lanes, |d| at most 2,040 and e 0..100: the
+// product in 32 bits, its magnitude divided in single precision as
+// ScaleByCoverage8 does (exact below 2^24 / 400 x 0.5).
+__attribute__((target("avx2"))) inline __m256i DivideProductBy400(__m256i d, __m256i e) {
+  const __m256i low = _mm256_mullo_epi16(d, e);
+  const __m256i high = _mm256_mulhi_epi16(d, e);
+  const __m256 scale = _mm256_set1_ps(1.0f / 400.0f);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  const auto quotient = [&](__m256i v) __attribute__((target("avx2"))) {
+    const __m256 magnitude = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_abs_epi32(v)), half);
+    return _mm256_sign_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(magnitude, scale)), v);
+  };
+  return _mm256_packs_epi32(quotient(_mm256_unpacklo_epi16(low, high)), quotient(_mm256_unpackhi_epi16(low, high)));
+}
+
+// One group of 16 pixels of SharpenRowWide, the first at entry at of the sums.
+__attribute__((target("avx2"))) inline void SharpenGroup(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums,
+                                                         size_t stride, int at, const uint8_t* e, uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  const __m256i zero = _mm256_setzero_si256();
+  const auto around = [&](int channel) __attribute__((target("avx2"))) {
+    const __m256i rows = _mm256_add_epi16(LoadSum(sums[0], stride, kTripleB + channel, at),
+                                          LoadSum(sums[2], stride, kTripleB + channel, at));
+    return _mm256_sub_epi16(_mm256_add_epi16(rows, LoadSum(sums[1], stride, kTripleB + channel, at)),
+                            LoadSum(sums[1], stride, kOwnB + channel, at));
+  };
+  const __m256i count = around(3);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  const Channels pixels = LoadChannels(layer);
+  const __m256i keep = _mm256_cmpeq_epi16(coverage, zero);
+  const __m256i clear = _mm256_cmpeq_epi16(pixels.a, zero);
+  const auto channel = [&](__m256i x, int index) __attribute__((target("avx2"))) {
+    const __m256i d = _mm256_sub_epi16(_mm256_mullo_epi16(count, x), around(index));
+    const __m256i sharpened =
+        _mm256_min_epi16(_mm256_max_epi16(_mm256_add_epi16(x, DivideProductBy400(d, coverage)), zero),
+                         _mm256_set1_epi16(255));
+    return Select(keep, x, _mm256_andnot_si256(clear, sharpened));
+  };
+  StoreChannels({channel(pixels.b, 0), channel(pixels.g, 1), channel(pixels.r, 2), pixels.a}, out);
+}
+
+// The blur's arrays of doubles: for each channel the value times the edge
+// weight and times the corner weight, and the two weights, each 0 where the
+// pixel does not contribute.
+enum BlurArray { kEdgeB, kEdgeG, kEdgeR, kCornerB, kCornerG, kCornerR, kEdgeWeight, kCornerWeight };
+
+// After the eight arrays of doubles: a byte per pixel, 0xFF where it does
+// not contribute (and from the n-th on), read 32 at a time from any entry.
+inline const uint8_t* BlurAbsent(const uint8_t* sums, size_t stride) { return sums + 8 * stride * sizeof(double); }
+
+__attribute__((target("avx2"))) inline __m256d LoadTerm(const uint8_t* sums, size_t stride, int array, int at) {
+  return _mm256_loadu_pd(reinterpret_cast<const double*>(sums) + stride * size_t(array) + size_t(at));
+}
+
+// Channel ch of four pixels B, G, R, A (32-bit lanes) in double precision.
+__attribute__((target("avx2"))) inline __m256d ChannelOf(__m128i pixels, int ch) {
+  return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(pixels, 8 * ch), _mm_set1_epi32(0xFF)));
+}
+
+// The eight neighbours in the blur's order (left, right, above, below, then
+// the corners above left, above right, below left, below right): the row of
+// the sums (0 above), whether a corner, and the column.
+struct BlurStep {
+  int row;
+  bool corner;
+  int dx;
+};
+constexpr BlurStep kBlurSteps[8] = {{1, false, -1}, {1, false, 1}, {0, false, 0}, {2, false, 0},
+                                    {0, true, -1},  {0, true, 1},  {2, true, -1}, {2, true, 1}};
+
+// The StrokeLayer's results (B, G, R, A) of 16 pixels (80 bytes), four
+// pixels to each piece, and their coverage bytes.
+__attribute__((target("avx2"))) inline void LoadStrokeResults(const uint8_t* stroke, __m128i (&results)[4],
+                                                              __m128i& coverage) {
+  const __m128i first = _mm_setr_epi8(1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i last = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 12, 13, 14, 15);
+  const __m128i pick = _mm_setr_epi8(0, 5, 10, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  __m128i covered[4];
+  for (int q = 0; q < 4; ++q) {
+    const __m128i piece = Load16(stroke + 20 * q);
+    results[q] = _mm_or_si128(_mm_shuffle_epi8(piece, first), _mm_shuffle_epi8(Load16(stroke + 20 * q + 4), last));
+    covered[q] = _mm_shuffle_epi8(piece, pick);
+  }
+  coverage = _mm_unpacklo_epi64(_mm_unpacklo_epi32(covered[0], covered[1]), _mm_unpacklo_epi32(covered[2], covered[3]));
+}
+
+// The total weight where all eight neighbours contribute (added in the
+// blur's order), and its reciprocal.
+struct BlurTotals {
+  __m256d full, reciprocal;
+};
+
+__attribute__((target("avx2"))) inline BlurTotals MakeBlurTotals(double edge, double corner) {
+  double full = 1;
+  for (int i = 0; i < 4; ++i) full += edge;
+  for (int i = 0; i < 4; ++i) full += corner;
+  return {_mm256_set1_pd(full), _mm256_set1_pd(1.0 / full)};
+}
+
+// The blur's sum / total + 1e-9 of four pixels, to be truncated. The product
+// with the reciprocal of the total lies within 2e-13 of what the division
+// gives (both below 256); where it lies further than 1e-12 from a whole
+// number both truncate alike, and elsewhere (hardly ever) the division is
+// made after all.
+__attribute__((target("avx2"))) inline __m256d BlurredMean(__m256d sum, __m256d total, __m256d reciprocal) {
+  const __m256d tolerance = _mm256_set1_pd(1e-9);
+  const __m256d near = _mm256_add_pd(_mm256_mul_pd(sum, reciprocal), tolerance);
+  const __m256d off = _mm256_sub_pd(near, _mm256_round_pd(near, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), off);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(distance, _mm256_set1_pd(1e-12), _CMP_LE_OQ)) == 0) return near;
+  return _mm256_add_pd(_mm256_div_pd(sum, total), tolerance);
+}
+
+// One group of 16 pixels of BlurRowWide, the first at entry at of the sums.
+__attribute__((target("avx2"))) inline void BlurGroup(const uint8_t* layer, const uint8_t* stroke,
+                                                      const std::array<const uint8_t*, 3>& sums, size_t stride, int at,
+                                                      const BlurTotals& weights, const uint8_t* e, uint8_t* out) {
+  if (KeepAll(layer, e, out)) return;
+  __m128i painted[4];
+  __m128i covered;
+  LoadStrokeResults(stroke, painted, covered);
+  // Per pixel (32-bit lanes): where the coverage byte is not 0.
+  const __m128i coveredPixels = _mm_cmpeq_epi8(_mm_cmpeq_epi8(covered, _mm_setzero_si128()), _mm_setzero_si128());
+  // Where every neighbour of the 16 pixels contributes, every total is the
+  // full one, whose reciprocal is at hand.
+  __m256i absent = _mm256_setzero_si256();
+  for (int row = 0; row < 3; ++row)
+    absent = _mm256_or_si256(absent, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                         BlurAbsent(sums[size_t(row)], stride) + at - 1)));
+  // The first 18 bytes are the columns at - 1 .. at + 16.
+  const bool full = (_mm256_movemask_epi8(_mm256_cmpeq_epi8(absent, _mm256_setzero_si256())) & 0x3FFFF) == 0x3FFFF;
+  __m128i blurred[3][4];
+  // Two quarters at a time, their twelve sums side by side.
+  for (int pair = 0; pair < 2; ++pair) {
+    __m256d sum[2][3];
+    __m256d total[2];
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      const int q = 2 * pair + h;
+      const __m128i below = Load16(layer + 16 * q);
+      const __m128i which =
+          _mm_cvtepi8_epi32(_mm_shuffle_epi8(coveredPixels, _mm_set1_epi32(0x03020100 + 0x04040404 * q)));
+      const __m128i centre = _mm_blendv_epi8(below, painted[q], which);
+      for (int ch = 0; ch < 3; ++ch) sum[h][ch] = ChannelOf(centre, ch);
+      total[h] = full ? weights.full : _mm256_set1_pd(1.0);
+    }
+#pragma GCC unroll 8
+    for (const BlurStep& step : kBlurSteps) {
+      const uint8_t* terms = sums[size_t(step.row)];
+#pragma GCC unroll 2
+      for (int h = 0; h < 2; ++h) {
+        const int column = at + 4 * (2 * pair + h) + step.dx;
+#pragma GCC unroll 3
+        for (int ch = 0; ch < 3; ++ch)
+          sum[h][ch] = _mm256_add_pd(sum[h][ch], LoadTerm(terms, stride, (step.corner ? kCornerB : kEdgeB) + ch, column));
+        if (!full)
+          total[h] = _mm256_add_pd(total[h], LoadTerm(terms, stride, step.corner ? kCornerWeight : kEdgeWeight, column));
+      }
+    }
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      const __m256d reciprocal = full ? weights.reciprocal : _mm256_div_pd(_mm256_set1_pd(1.0), total[h]);
+      for (int ch = 0; ch < 3; ++ch)
+        blurred[ch][2 * pair + h] = _mm256_cvttpd_epi32(BlurredMean(sum[h][ch], total[h], reciprocal));
+    }
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const Channels pixels = LoadChannels(layer);
+  const __m256i coverage = _mm256_cvtepu8_epi16(Load16(e));
+  const __m256i keep = _mm256_cmpeq_epi16(coverage, zero);
+  const __m256i clear = _mm256_cmpeq_epi16(pixels.a, zero);
+  const auto channel = [&](__m256i x, int ch) __attribute__((target("avx2"))) {
+    const __m256i mean = _mm256_setr_m128i(_mm_packs_epi32(blurred[ch][0], blurred[ch][1]),
+                                           _mm_packs_epi32(blurred[ch][2], blurred[ch][3]));
+    // x + e (mean - x) / 100, the division toward zero.
+    const __m256i v = _mm256_mullo_epi16(coverage, _mm256_sub_epi16(mean, x));
+    const __m256i moved = _mm256_add_epi16(x, _mm256_sign_epi16(Div100(_mm256_abs_epi16(v)), v));
+    return Select(keep, x, _mm256_andnot_si256(clear, moved));
+  };
+  StoreChannels({channel(pixels.b, 0), channel(pixels.g, 1), channel(pixels.r, 2), pixels.a}, out);
+}
+
 // A run of fewer than 16 pixels, copied into a group of 16 with zeros after
 // it, so that the group functions never reach beyond the run. (A longer run
 // ends with a group that overlaps the one before: the groups compute each
@@ -422,6 +618,97 @@ __attribute__((target("avx2"))) int SpongeRowWide(const uint8_t* layer, bool add
                      __attribute__((target("avx2"))) { SpongeGroup(pixels, sign, coverage, to); });
 }
 
+size_t NeighbourSumsBytes(int n) { return 8 * SumsStride(n) * sizeof(double) + SumsStride(n) + 32; }
+
+__attribute__((target("avx2"))) bool MakeSharpenSums(const uint8_t* pixels, int n, uint8_t* sums) {
+  if (!UseAvx2Kernels()) return false;
+  const size_t stride = SumsStride(n);
+  uint16_t* arrays = reinterpret_cast<uint16_t*>(sums);
+  const auto store = [&](int array, int at, __m256i v) __attribute__((target("avx2"))) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(arrays + stride * size_t(array) + size_t(at)), v);
+  };
+  const __m256i one = _mm256_set1_epi16(1);
+  for (int x = 0; x < n; x += 16) {
+    const Channels c = LoadChannels(pixels + 4 * int64_t(x));
+    const __m256i present = _mm256_andnot_si256(_mm256_cmpeq_epi16(c.a, _mm256_setzero_si256()), _mm256_set1_epi16(-1));
+    store(kOwnB, x, _mm256_and_si256(c.b, present));
+    store(kOwnG, x, _mm256_and_si256(c.g, present));
+    store(kOwnR, x, _mm256_and_si256(c.r, present));
+    store(kOwnM, x, _mm256_and_si256(one, present));
+  }
+  for (int x = 1; x < n - 1; x += 16)
+    for (int a = 0; a < 4; ++a)
+      store(kTripleB + a, x,
+            _mm256_add_epi16(_mm256_add_epi16(LoadSum(sums, stride, kOwnB + a, x - 1), LoadSum(sums, stride, kOwnB + a, x)),
+                             LoadSum(sums, stride, kOwnB + a, x + 1)));
+  return true;
+}
+
+__attribute__((target("avx2"))) bool MakeBlurSums(const uint8_t* pixels, int n, double edge, double corner,
+                                                  uint8_t* sums) {
+  if (!UseAvx2Kernels()) return false;
+  const size_t stride = SumsStride(n);
+  double* arrays = reinterpret_cast<double*>(sums);
+  const __m256d edges = _mm256_set1_pd(edge);
+  const __m256d corners = _mm256_set1_pd(corner);
+  for (int x = 0; x < n; x += 4) {
+    const __m128i four = Load16(pixels + 4 * int64_t(x));
+    const __m128i present32 = _mm_cmpgt_epi32(_mm_srli_epi32(four, 24), _mm_setzero_si128());
+    const __m256d present = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(present32));
+    const auto store = [&](int array, __m256d v) __attribute__((target("avx2"))) {
+      _mm256_storeu_pd(arrays + stride * size_t(array) + size_t(x), _mm256_and_pd(v, present));
+    };
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m256d value = ChannelOf(four, ch);
+      store(kEdgeB + ch, _mm256_mul_pd(edges, value));
+      store(kCornerB + ch, _mm256_mul_pd(corners, value));
+    }
+    store(kEdgeWeight, edges);
+    store(kCornerWeight, corners);
+  }
+  uint8_t* absent = sums + 8 * stride * sizeof(double);
+  for (int x = 0; x < n; ++x) absent[x] = pixels[4 * int64_t(x) + 3] == 0 ? 0xFF : 0;
+  std::memset(absent + n, 0xFF, stride + 32 - size_t(n));
+  return true;
+}
+
+__attribute__((target("avx2"))) void SharpenRowWide(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums,
+                                                    int n, int first, const uint8_t* e, int count, uint8_t* out) {
+  const size_t stride = SumsStride(n);
+  if (count < 16) {
+    const Short<4> layerShort(layer, count);
+    const Short<1> eShort(e, count);
+    Short<4> outShort(nullptr, count);
+    SharpenGroup(layerShort.bytes, sums, stride, first, eShort.bytes, outShort.bytes);
+    std::memcpy(out, outShort.bytes, size_t(count) * 4);
+    return;
+  }
+  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
+    SharpenGroup(layer + 4 * int64_t(at), sums, stride, first + at, e + at, out + 4 * int64_t(at));
+  });
+}
+
+__attribute__((target("avx2"))) void BlurRowWide(const uint8_t* layer, const uint8_t* stroke,
+                                                 const std::array<const uint8_t*, 3>& sums, int n, int first,
+                                                 double edge, double corner, const uint8_t* e, int count,
+                                                 uint8_t* out) {
+  const size_t stride = SumsStride(n);
+  const BlurTotals totals = MakeBlurTotals(edge, corner);
+  if (count < 16) {
+    const Short<4> layerShort(layer, count);
+    const Short<kStrokeBytesPerPixel> strokeShort(stroke, count);
+    const Short<1> eShort(e, count);
+    Short<4> outShort(nullptr, count);
+    BlurGroup(layerShort.bytes, strokeShort.bytes, sums, stride, first, totals, eShort.bytes, outShort.bytes);
+    std::memcpy(out, outShort.bytes, size_t(count) * 4);
+    return;
+  }
+  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
+    BlurGroup(layer + 4 * int64_t(at), stroke + int64_t(at) * kStrokeBytesPerPixel, sums, stride, first + at, totals,
+              e + at, out + 4 * int64_t(at));
+  });
+}
+
 #else
 
 int CoverageRunWide(const uint8_t*, const uint8_t*, const uint8_t*, int, bool, uint8_t*, uint8_t*, int64_t&) { return 0; }
@@ -430,6 +717,12 @@ int BrushRowWide(const uint8_t*, uint32_t, const uint8_t*, int, uint8_t*) { retu
 int CloneRowWide(const uint8_t*, const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
 int EraserRowWide(const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
 int SpongeRowWide(const uint8_t*, bool, const uint8_t*, int, uint8_t*) { return 0; }
+size_t NeighbourSumsBytes(int) { return 0; }
+bool MakeSharpenSums(const uint8_t*, int, uint8_t*) { return false; }
+bool MakeBlurSums(const uint8_t*, int, double, double, uint8_t*) { return false; }
+void SharpenRowWide(const uint8_t*, const std::array<const uint8_t*, 3>&, int, int, const uint8_t*, int, uint8_t*) {}
+void BlurRowWide(const uint8_t*, const uint8_t*, const std::array<const uint8_t*, 3>&, int, int, double, double,
+                 const uint8_t*, int, uint8_t*) {}
 
 #endif
 
