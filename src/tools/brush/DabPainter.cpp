@@ -79,10 +79,12 @@ void BlurNeighbours(const StrokeRows& rows, int y, int left, int count, uint8_t*
   std::memset(out, 0, size_t(a - left) * 4);
   std::memset(out + 4 * int64_t(b - left), 0, size_t(left + count - b) * 4);
   LayerNeighbours(rows, y, a, b - a, out + 4 * int64_t(a - left));
-  const uint8_t* painted = rows.Stroke(y) + int64_t(a) * kStrokeBytesPerPixel + 1;
+  const uint8_t* stroke = rows.Stroke(y) + int64_t(a) * kStrokeBytesPerPixel;
   uint8_t* pixel = out + 4 * int64_t(a - left);
-  for (int x = a; x < b; ++x, painted += kStrokeBytesPerPixel, pixel += 4)
-    if (painted[3] > 0) std::memcpy(pixel, painted, 4);
+  for (int i = OverlayStrokeWide(stroke, b - a, pixel); i < b - a; ++i) {
+    const uint8_t* painted = stroke + int64_t(i) * kStrokeBytesPerPixel + 1;
+    if (painted[3] > 0) std::memcpy(pixel + 4 * int64_t(i), painted, 4);
+  }
 }
 
 }  // namespace

@@ -651,6 +651,7 @@ __attribute__((target("avx2"))) bool MakeBlurSums(const uint8_t* pixels, int n, 
   double* arrays = reinterpret_cast<double*>(sums);
   const __m256d edges = _mm256_set1_pd(edge);
   const __m256d corners = _mm256_set1_pd(corner);
+  uint8_t* absent = sums + 8 * stride * sizeof(double);
   for (int x = 0; x < n; x += 4) {
     const __m128i four = Load16(pixels + 4 * int64_t(x));
     const __m128i present32 = _mm_cmpgt_epi32(_mm_srli_epi32(four, 24), _mm_setzero_si128());
@@ -665,11 +666,29 @@ __attribute__((target("avx2"))) bool MakeBlurSums(const uint8_t* pixels, int n, 
     }
     store(kEdgeWeight, edges);
     store(kCornerWeight, corners);
+    const __m128i absent16 = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpeq_epi32(present32, _mm_setzero_si128()), _mm_setzero_si128()),
+                                             _mm_setzero_si128());
+    const int absent4 = _mm_cvtsi128_si32(absent16);
+    std::memcpy(absent + x, &absent4, 4);
   }
-  uint8_t* absent = sums + 8 * stride * sizeof(double);
-  for (int x = 0; x < n; ++x) absent[x] = pixels[4 * int64_t(x) + 3] == 0 ? 0xFF : 0;
   std::memset(absent + n, 0xFF, stride + 32 - size_t(n));
   return true;
+}
+
+__attribute__((target("avx2"))) int OverlayStrokeWide(const uint8_t* stroke, int count, uint8_t* out) {
+  if (!UseAvx2Kernels()) return 0;
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    __m128i painted[4];
+    __m128i covered;
+    LoadStrokeResults(stroke + int64_t(i) * kStrokeBytesPerPixel, painted, covered);
+    for (int q = 0; q < 4; ++q) {
+      uint8_t* to = out + 4 * int64_t(i + 4 * q);
+      const __m128i shown = _mm_cmpgt_epi32(_mm_srli_epi32(painted[q], 24), _mm_setzero_si128());
+      Store16(to, _mm_blendv_epi8(Load16(to), painted[q], shown));
+    }
+  }
+  return i;
 }
 
 __attribute__((target("avx2"))) void SharpenRowWide(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums,
@@ -717,6 +736,7 @@ int BrushRowWide(const uint8_t*, uint32_t, const uint8_t*, int, uint8_t*) { retu
 int CloneRowWide(const uint8_t*, const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
 int EraserRowWide(const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }
 int SpongeRowWide(const uint8_t*, bool, const uint8_t*, int, uint8_t*) { return 0; }
+int OverlayStrokeWide(const uint8_t*, int, uint8_t*) { return 0; }
 size_t NeighbourSumsBytes(int) { return 0; }
 bool MakeSharpenSums(const uint8_t*, int, uint8_t*) { return false; }
 bool MakeBlurSums(const uint8_t*, int, double, double, uint8_t*) { return false; }

@@ -23,6 +23,10 @@ int CloneRowWide(const uint8_t* layer, const uint8_t* source, const uint8_t* e, 
 int EraserRowWide(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out);
 int SpongeRowWide(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out);
 
+// Puts the StrokeLayer's results (stroke: 5 bytes a pixel) that have A > 0
+// in place of the pixels of out (BlurNeighbours in DabPainter.cpp).
+int OverlayStrokeWide(const uint8_t* stroke, int count, uint8_t* out);
+
 // The sharpening and the blur read each neighbour row (n pixels B, G, R, A,
 // where A = 0 contributes nothing, with 16 more of zeros after them) for three
 // runs; what they need of it is made once, into sums of NeighbourSumsBytes(n)
