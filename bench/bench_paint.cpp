@@ -211,7 +211,6 @@ void BM_HealStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_HealStroke)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-
 // One dab per iteration, each on pixels no dab has painted yet, so that
 // every pixel it covers is computed and stored: the dabs lie side by side
 // over the picture, and once it is full the StrokeLayer is cleared (outside
@@ -269,8 +268,10 @@ BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/100")->Arg(CoveredPixels(100) * 4)-
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/500")->Arg(CoveredPixels(500) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/300")->Arg(DiscPixels(300) * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDisc/1000")->Arg(DiscPixels(1000) * 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/100")->Arg(int64_t(DabSizeOf(100)) * DabSizeOf(100) * 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/500")->Arg(int64_t(DabSizeOf(500)) * DabSizeOf(500) * 4)->Unit(benchmark::kMicrosecond);
+// The bytes of the pixels a dab covers.
+int64_t DabBytes(int diameter) { return int64_t(DabSizeOf(diameter)) * DabSizeOf(diameter) * 4; }
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/100")->Arg(DabBytes(100))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Name("BM_MemcpyDab/500")->Arg(DabBytes(500))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyLayer")->Arg(int64_t(kWidth) * kHeight * 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -107,7 +107,8 @@ struct DabPainter::Scratch {
 
   Scratch(int width, size_t sumsBytes)
       : selection(size_t(width)), e(size_t(width)), grown(size_t(width)), out(size_t(width) * 4) {
-    // 16 pixels of zeros after each row, which the vector forms read.
+    // 16 pixels more after each row, which the vector forms may read
+    // (what they hold is never used).
     for (std::vector<uint8_t>& row : aroundPixels) row.resize((size_t(width) + 2 + 16) * 4);
     for (std::vector<uint8_t>& row : aroundSums) row.resize(sumsBytes);
   }
@@ -203,7 +204,9 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
       const Scratch::Neighbours around = scratch.Around(
           y, dab.rect.left, dab.rect.Width(),
           [&](int row, int from, int width, uint8_t* to) { BlurNeighbours(rows, row, from, width, to); },
-          [&](const uint8_t* pixels, int n, uint8_t* sums) { return MakeBlurSums(pixels, n, blur_.edge, blur_.corner, sums); });
+          [&](const uint8_t* pixels, int n, uint8_t* sums) {
+            return MakeBlurSums(pixels, n, blur_.edge, blur_.corner, sums);
+          });
       if (around.summed)
         BlurRowWide(layer, stroke, around.sums, ringWidth, offset + 1, blur_.edge, blur_.corner, e, count, out);
       else
@@ -232,8 +235,7 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
         a = std::clamp(inLayer.left, left, right);
         b = std::clamp(inLayer.right, left, right);
       }
-      const uint8_t* source =
-          source_.data() + 4 * (int64_t(y - dab.rect.top) * dab.rect.Width() + offset);
+      const uint8_t* source = source_.data() + 4 * (int64_t(y - dab.rect.top) * dab.rect.Width() + offset);
       const auto part = [&](int from, int to, const uint8_t* pixels) {
         if (from >= to) return;
         const int i = from - left;

@@ -11,7 +11,10 @@
 // A dab is painted run by run, a run being the pixels of one row that its
 // mask covers; the rows of a large dab are shared out among threads
 // (RowRanges.h), each row computed and stored on its own, which gives the
-// same bytes as one thread.
+// same bytes as one thread. A pixel whose coverage the dab leaves as it is
+// keeps what the StrokeLayer holds, which is what its rule would give again
+// (the blur's result alone depends on what earlier dabs made, and is always
+// computed).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,7 +22,6 @@
 
 #include "tools/CanvasViewGeometry.h"
 #include "tools/brush/CloneSampler.h"
-
 #include "tools/brush/DabMask.h"
 #include "tools/brush/DabRules.h"
 #include "tools/brush/StrokeCanvas.h"
@@ -28,9 +30,9 @@ namespace lumaro {
 
 struct DabSettings {
   DabKind kind = DabKind::Brush;
-  uint32_t colour = 0;                // the brush: 0x00BBGGRR
-  std::array<uint8_t, 256> tone{};    // dodge and burn
-  int opacity = 100;                  // the blur's strength
+  uint32_t colour = 0;              // the brush: 0x00BBGGRR
+  std::array<uint8_t, 256> tone{};  // dodge and burn
+  int opacity = 100;                // the blur's strength
   // The clone stamp and the healing brush: where the source pixels come
   // from, and the source pixel of document pixel p, p + sourceOffset.
   std::shared_ptr<CloneSampler> source;

@@ -70,8 +70,8 @@ struct Channels {
 
 __attribute__((target("avx2"))) inline Channels LoadChannels(const uint8_t* p) {
   // Within each half: B0-3 G0-3 R0-3 A0-3; then B0-7 G0-7 | R0-7 A0-7.
-  const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
-                                         13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13,
+                                         2, 6, 10, 14, 3, 7, 11, 15);
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m256i first = _mm256_permutevar8x32_epi32(
       _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), group), order);
@@ -80,8 +80,7 @@ __attribute__((target("avx2"))) inline Channels LoadChannels(const uint8_t* p) {
   const __m256i br = _mm256_unpacklo_epi64(first, second);  // B0-15 | R0-15
   const __m256i ga = _mm256_unpackhi_epi64(first, second);  // G0-15 | A0-15
   return {_mm256_cvtepu8_epi16(_mm256_castsi256_si128(br)), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(ga)),
-          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(br, 1)),
-          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(ga, 1))};
+          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(br, 1)), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(ga, 1))};
 }
 
 __attribute__((target("avx2"))) inline void StoreChannels(const Channels& c, uint8_t* p) {
@@ -109,8 +108,8 @@ __attribute__((target("avx2"))) inline __m256i Select(__m256i mask, __m256i yes,
 // 0.007 / alpha, so truncating it gives the quotient exactly.
 __attribute__((target("avx2"))) inline __m256i ScaleByCoverage8(__m128i n, __m128i alpha) {
   const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(alpha)));
-  const __m256 value = _mm256_add_ps(
-      _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_mullo_epi16(n, _mm_set1_epi16(100)))), _mm256_set1_ps(0.5f));
+  const __m256 value = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_mullo_epi16(n, _mm_set1_epi16(100)))),
+                                     _mm256_set1_ps(0.5f));
   return _mm256_cvttps_epi32(_mm256_mul_ps(value, reciprocal));
 }
 
@@ -129,7 +128,8 @@ struct Blend {
 
 // One channel of PaintOver: the layer's value x with the paint over it.
 __attribute__((target("avx2"))) inline __m256i PaintChannel(__m256i x, __m256i paint, const Blend& blend) {
-  const __m256i n = _mm256_add_epi16(Div100(_mm256_mullo_epi16(x, blend.p)), Div100(_mm256_mullo_epi16(paint, blend.e)));
+  const __m256i n =
+      _mm256_add_epi16(Div100(_mm256_mullo_epi16(x, blend.p)), Div100(_mm256_mullo_epi16(paint, blend.e)));
   const __m256i scaled = blend.whole ? n : ScaleByCoverageWide(n, blend.alpha);
   const __m256i mixed = _mm256_min_epu16(scaled, _mm256_set1_epi16(255));
   return Select(blend.keep, _mm256_and_si256(x, blend.kept), Select(blend.clear, paint, mixed));
@@ -162,8 +162,8 @@ __attribute__((target("avx2"))) inline Channels PaintOver(const Channels& layer,
 // One group of 16 pixels of CoverageRunWide; the fresh pixels from the
 // (from + 1)-th on (those before were counted by the group before).
 __attribute__((target("avx2,popcnt"))) inline int CoverageGroup(const uint8_t* mask, const uint8_t* stroke,
-                                                                 const uint8_t* selection, bool keepSame,
-                                                                 uint8_t* grown, uint8_t* e, int from = 0) {
+                                                                const uint8_t* selection, bool keepSame, uint8_t* grown,
+                                                                uint8_t* e, int from = 0) {
   const __m128i pick = _mm_setr_epi8(0, 5, 10, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m256i c100 = _mm256_set1_epi16(100);
   const __m256i zero = _mm256_setzero_si256();
@@ -266,12 +266,14 @@ __attribute__((target("avx2"))) inline __m128i SpongeChannel(__m128i x, __m256d 
 
 // Four pixels of a sponge group: lanes [4 quarter, 4 quarter + 4) of the
 // 32-bit channel values.
-__attribute__((target("avx2"))) inline void SpongeQuarter(const __m128i (&x)[3], __m128i e, double sign, __m128i (&out)[3]) {
-  const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_cvtepi32_pd(x[0]), _mm256_cvtepi32_pd(x[1])),
-                                    _mm256_cvtepi32_pd(x[2]));
+__attribute__((target("avx2"))) inline void SpongeQuarter(const __m128i (&x)[3], __m128i e, double sign,
+                                                          __m128i (&out)[3]) {
+  const __m256d sum =
+      _mm256_add_pd(_mm256_add_pd(_mm256_cvtepi32_pd(x[0]), _mm256_cvtepi32_pd(x[1])), _mm256_cvtepi32_pd(x[2]));
   const __m256d mean = _mm256_div_pd(sum, _mm256_set1_pd(3.0));
-  const __m256d factor = _mm256_add_pd(
-      _mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.01)), _mm256_set1_pd(sign)));
+  const __m256d factor =
+      _mm256_add_pd(_mm256_set1_pd(1.0),
+                    _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.01)), _mm256_set1_pd(sign)));
   for (int ch = 0; ch < 3; ++ch) out[ch] = SpongeChannel(x[ch], mean, factor);
 }
 
@@ -296,11 +298,12 @@ __attribute__((target("avx2"))) inline void SpongeGroup(const uint8_t* layer, do
     for (int ch = 0; ch < 3; ++ch) parts[ch][quarter] = moved[ch];
   }
   const auto gather = [&](int ch) __attribute__((target("avx2"))) {
-    return _mm256_setr_m128i(_mm_packus_epi32(parts[ch][0], parts[ch][1]), _mm_packus_epi32(parts[ch][2], parts[ch][3]));
+    return _mm256_setr_m128i(_mm_packus_epi32(parts[ch][0], parts[ch][1]),
+                             _mm_packus_epi32(parts[ch][2], parts[ch][3]));
   };
   const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(coverage, zero), _mm256_cmpeq_epi16(pixels.a, zero));
-  StoreChannels({Select(keep, pixels.b, gather(0)), Select(keep, pixels.g, gather(1)), Select(keep, pixels.r, gather(2)),
-                 pixels.a},
+  StoreChannels({Select(keep, pixels.b, gather(0)), Select(keep, pixels.g, gather(1)),
+                 Select(keep, pixels.r, gather(2)), pixels.a},
                 out);
 }
 
@@ -334,8 +337,9 @@ __attribute__((target("avx2"))) inline __m256i DivideProductBy400(__m256i d, __m
 }
 
 // One group of 16 pixels of SharpenRowWide, the first at entry at of the sums.
-__attribute__((target("avx2"))) inline void SharpenGroup(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums,
-                                                         size_t stride, int at, const uint8_t* e, uint8_t* out) {
+__attribute__((target("avx2"))) inline void SharpenGroup(const uint8_t* layer,
+                                                         const std::array<const uint8_t*, 3>& sums, size_t stride,
+                                                         int at, const uint8_t* e, uint8_t* out) {
   if (KeepAll(layer, e, out)) return;
   const __m256i zero = _mm256_setzero_si256();
   const auto around = [&](int channel) __attribute__((target("avx2"))) {
@@ -351,9 +355,8 @@ __attribute__((target("avx2"))) inline void SharpenGroup(const uint8_t* layer, c
   const __m256i clear = _mm256_cmpeq_epi16(pixels.a, zero);
   const auto channel = [&](__m256i x, int index) __attribute__((target("avx2"))) {
     const __m256i d = _mm256_sub_epi16(_mm256_mullo_epi16(count, x), around(index));
-    const __m256i sharpened =
-        _mm256_min_epi16(_mm256_max_epi16(_mm256_add_epi16(x, DivideProductBy400(d, coverage)), zero),
-                         _mm256_set1_epi16(255));
+    const __m256i sharpened = _mm256_min_epi16(
+        _mm256_max_epi16(_mm256_add_epi16(x, DivideProductBy400(d, coverage)), zero), _mm256_set1_epi16(255));
     return Select(keep, x, _mm256_andnot_si256(clear, sharpened));
   };
   StoreChannels({channel(pixels.b, 0), channel(pixels.g, 1), channel(pixels.r, 2), pixels.a}, out);
@@ -445,8 +448,8 @@ __attribute__((target("avx2"))) inline void BlurGroup(const uint8_t* layer, cons
   // full one, whose reciprocal is at hand.
   __m256i absent = _mm256_setzero_si256();
   for (int row = 0; row < 3; ++row)
-    absent = _mm256_or_si256(absent, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                         BlurAbsent(sums[size_t(row)], stride) + at - 1)));
+    absent = _mm256_or_si256(
+        absent, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(BlurAbsent(sums[size_t(row)], stride) + at - 1)));
   // The first 18 bytes are the columns at - 1 .. at + 16.
   const bool full = (_mm256_movemask_epi8(_mm256_cmpeq_epi8(absent, _mm256_setzero_si256())) & 0x3FFFF) == 0x3FFFF;
   __m128i blurred[3][4];
@@ -472,9 +475,11 @@ __attribute__((target("avx2"))) inline void BlurGroup(const uint8_t* layer, cons
         const int column = at + 4 * (2 * pair + h) + step.dx;
 #pragma GCC unroll 3
         for (int ch = 0; ch < 3; ++ch)
-          sum[h][ch] = _mm256_add_pd(sum[h][ch], LoadTerm(terms, stride, (step.corner ? kCornerB : kEdgeB) + ch, column));
+          sum[h][ch] =
+              _mm256_add_pd(sum[h][ch], LoadTerm(terms, stride, (step.corner ? kCornerB : kEdgeB) + ch, column));
         if (!full)
-          total[h] = _mm256_add_pd(total[h], LoadTerm(terms, stride, step.corner ? kCornerWeight : kEdgeWeight, column));
+          total[h] =
+              _mm256_add_pd(total[h], LoadTerm(terms, stride, step.corner ? kCornerWeight : kEdgeWeight, column));
       }
     }
 #pragma GCC unroll 2
@@ -526,8 +531,8 @@ __attribute__((target("avx2"))) inline void EachGroup(int count, Group group) {
 }  // namespace
 
 __attribute__((target("avx2,popcnt"))) int CoverageRunWide(const uint8_t* mask, const uint8_t* stroke,
-                                                            const uint8_t* selection, int count, bool keepSame,
-                                                            uint8_t* grown, uint8_t* e, int64_t& fresh) {
+                                                           const uint8_t* selection, int count, bool keepSame,
+                                                           uint8_t* grown, uint8_t* e, int64_t& fresh) {
   if (!UseAvx2Kernels()) return 0;
   if (count < 16) {
     const Short<1> maskShort(mask, count), selectionShort(selection, count);
@@ -539,15 +544,15 @@ __attribute__((target("avx2,popcnt"))) int CoverageRunWide(const uint8_t* mask, 
     std::memcpy(e, eShort.bytes, size_t(count));
     return count;
   }
-  EachGroup(count, [&](int at, int counted) __attribute__((target("avx2,popcnt"))) {
-    fresh += CoverageGroup(mask + at, stroke + int64_t(at) * kStrokeBytesPerPixel, selection ? selection + at : nullptr,
-                           keepSame, grown + at, e + at, counted);
-  });
+  EachGroup(
+      count, [&](int at, int counted) __attribute__((target("avx2,popcnt"))) {
+        fresh += CoverageGroup(mask + at, stroke + int64_t(at) * kStrokeBytesPerPixel,
+                               selection ? selection + at : nullptr, keepSame, grown + at, e + at, counted);
+      });
   return count;
 }
 
-__attribute__((target("avx2"))) int StoreRunWide(uint8_t* stroke, const uint8_t* grown, const uint8_t* out,
-                                                 int count) {
+__attribute__((target("avx2"))) int StoreRunWide(uint8_t* stroke, const uint8_t* grown, const uint8_t* out, int count) {
   if (!UseAvx2Kernels()) return 0;
   if (count < 16) {
     Short<kStrokeBytesPerPixel> strokeShort(stroke, count);
@@ -557,9 +562,10 @@ __attribute__((target("avx2"))) int StoreRunWide(uint8_t* stroke, const uint8_t*
     std::memcpy(stroke, strokeShort.bytes, size_t(count) * kStrokeBytesPerPixel);
     return count;
   }
-  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
-    StoreGroup(stroke + int64_t(at) * kStrokeBytesPerPixel, grown + at, out + 4 * int64_t(at));
-  });
+  EachGroup(
+      count, [&](int at, int) __attribute__((target("avx2"))) {
+        StoreGroup(stroke + int64_t(at) * kStrokeBytesPerPixel, grown + at, out + 4 * int64_t(at));
+      });
   return count;
 }
 
@@ -578,10 +584,11 @@ __attribute__((target("avx2"))) inline int RuleRun(const uint8_t* layer, const u
     std::memcpy(out, outShort.bytes, size_t(count) * 4);
     return count;
   }
-  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
-    group(layer ? layer + 4 * int64_t(at) : nullptr, source ? source + 4 * int64_t(at) : nullptr, e + at,
-          out + 4 * int64_t(at));
-  });
+  EachGroup(
+      count, [&](int at, int) __attribute__((target("avx2"))) {
+        group(layer ? layer + 4 * int64_t(at) : nullptr, source ? source + 4 * int64_t(at) : nullptr, e + at,
+              out + 4 * int64_t(at));
+      });
   return count;
 }
 
@@ -591,9 +598,10 @@ __attribute__((target("avx2"))) int BrushRowWide(const uint8_t* layer, uint32_t 
                                                  uint8_t* out) {
   if (!UseAvx2Kernels()) return 0;
   const Channels paint = BroadcastColour(colour);
-  return RuleRun(layer, nullptr, e, count, out,
-                 [&](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
-                     __attribute__((target("avx2"))) { BrushGroup(pixels, paint, coverage, to); });
+  return RuleRun(
+      layer, nullptr, e, count, out,
+      [&](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+          __attribute__((target("avx2"))) { BrushGroup(pixels, paint, coverage, to); });
 }
 
 __attribute__((target("avx2"))) int CloneRowWide(const uint8_t* layer, const uint8_t* source, const uint8_t* e,
@@ -604,18 +612,20 @@ __attribute__((target("avx2"))) int CloneRowWide(const uint8_t* layer, const uin
 
 __attribute__((target("avx2"))) int EraserRowWide(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out) {
   if (!UseAvx2Kernels()) return 0;
-  return RuleRun(layer, nullptr, e, count, out,
-                 [](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
-                     __attribute__((target("avx2"))) { EraserGroup(pixels, coverage, to); });
+  return RuleRun(
+      layer, nullptr, e, count, out,
+      [](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+          __attribute__((target("avx2"))) { EraserGroup(pixels, coverage, to); });
 }
 
 __attribute__((target("avx2"))) int SpongeRowWide(const uint8_t* layer, bool add, const uint8_t* e, int count,
                                                   uint8_t* out) {
   if (!UseAvx2Kernels()) return 0;
   const double sign = add ? 1 : -1;
-  return RuleRun(layer, nullptr, e, count, out,
-                 [sign](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
-                     __attribute__((target("avx2"))) { SpongeGroup(pixels, sign, coverage, to); });
+  return RuleRun(
+      layer, nullptr, e, count, out,
+      [sign](const uint8_t* pixels, const uint8_t*, const uint8_t* coverage, uint8_t* to)
+          __attribute__((target("avx2"))) { SpongeGroup(pixels, sign, coverage, to); });
 }
 
 size_t NeighbourSumsBytes(int n) { return 8 * SumsStride(n) * sizeof(double) + SumsStride(n) + 32; }
@@ -639,8 +649,9 @@ __attribute__((target("avx2"))) bool MakeSharpenSums(const uint8_t* pixels, int 
   for (int x = 1; x < n - 1; x += 16)
     for (int a = 0; a < 4; ++a)
       store(kTripleB + a, x,
-            _mm256_add_epi16(_mm256_add_epi16(LoadSum(sums, stride, kOwnB + a, x - 1), LoadSum(sums, stride, kOwnB + a, x)),
-                             LoadSum(sums, stride, kOwnB + a, x + 1)));
+            _mm256_add_epi16(
+                _mm256_add_epi16(LoadSum(sums, stride, kOwnB + a, x - 1), LoadSum(sums, stride, kOwnB + a, x)),
+                LoadSum(sums, stride, kOwnB + a, x + 1)));
   return true;
 }
 
@@ -666,8 +677,8 @@ __attribute__((target("avx2"))) bool MakeBlurSums(const uint8_t* pixels, int n, 
     }
     store(kEdgeWeight, edges);
     store(kCornerWeight, corners);
-    const __m128i absent16 = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpeq_epi32(present32, _mm_setzero_si128()), _mm_setzero_si128()),
-                                             _mm_setzero_si128());
+    const __m128i absent16 = _mm_packs_epi16(
+        _mm_packs_epi32(_mm_cmpeq_epi32(present32, _mm_setzero_si128()), _mm_setzero_si128()), _mm_setzero_si128());
     const int absent4 = _mm_cvtsi128_si32(absent16);
     std::memcpy(absent + x, &absent4, 4);
   }
@@ -702,9 +713,10 @@ __attribute__((target("avx2"))) void SharpenRowWide(const uint8_t* layer, const 
     std::memcpy(out, outShort.bytes, size_t(count) * 4);
     return;
   }
-  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
-    SharpenGroup(layer + 4 * int64_t(at), sums, stride, first + at, e + at, out + 4 * int64_t(at));
-  });
+  EachGroup(
+      count, [&](int at, int) __attribute__((target("avx2"))) {
+        SharpenGroup(layer + 4 * int64_t(at), sums, stride, first + at, e + at, out + 4 * int64_t(at));
+      });
 }
 
 __attribute__((target("avx2"))) void BlurRowWide(const uint8_t* layer, const uint8_t* stroke,
@@ -722,15 +734,18 @@ __attribute__((target("avx2"))) void BlurRowWide(const uint8_t* layer, const uin
     std::memcpy(out, outShort.bytes, size_t(count) * 4);
     return;
   }
-  EachGroup(count, [&](int at, int) __attribute__((target("avx2"))) {
-    BlurGroup(layer + 4 * int64_t(at), stroke + int64_t(at) * kStrokeBytesPerPixel, sums, stride, first + at, totals,
-              e + at, out + 4 * int64_t(at));
-  });
+  EachGroup(
+      count, [&](int at, int) __attribute__((target("avx2"))) {
+        BlurGroup(layer + 4 * int64_t(at), stroke + int64_t(at) * kStrokeBytesPerPixel, sums, stride, first + at,
+                  totals, e + at, out + 4 * int64_t(at));
+      });
 }
 
 #else
 
-int CoverageRunWide(const uint8_t*, const uint8_t*, const uint8_t*, int, bool, uint8_t*, uint8_t*, int64_t&) { return 0; }
+int CoverageRunWide(const uint8_t*, const uint8_t*, const uint8_t*, int, bool, uint8_t*, uint8_t*, int64_t&) {
+  return 0;
+}
 int StoreRunWide(uint8_t*, const uint8_t*, const uint8_t*, int) { return 0; }
 int BrushRowWide(const uint8_t*, uint32_t, const uint8_t*, int, uint8_t*) { return 0; }
 int CloneRowWide(const uint8_t*, const uint8_t*, const uint8_t*, int, uint8_t*) { return 0; }

@@ -28,7 +28,7 @@ int SpongeRowWide(const uint8_t* layer, bool add, const uint8_t* e, int count, u
 int OverlayStrokeWide(const uint8_t* stroke, int count, uint8_t* out);
 
 // The sharpening and the blur read each neighbour row (n pixels B, G, R, A,
-// where A = 0 contributes nothing, with 16 more of zeros after them) for three
+// where A = 0 contributes nothing, and room for 16 more after them) for three
 // runs; what they need of it is made once, into sums of NeighbourSumsBytes(n)
 // bytes. False (nothing made) where the vector forms do not run.
 size_t NeighbourSumsBytes(int n);
@@ -37,8 +37,8 @@ bool MakeBlurSums(const uint8_t* pixels, int n, double edge, double corner, uint
 // SharpenRow and BlurRow (DabRules.h) from the sums of the rows above, of and
 // below the run (n pixels each, the run's left neighbour at first - 1); all
 // count pixels.
-void SharpenRowWide(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums, int n, int first,
-                    const uint8_t* e, int count, uint8_t* out);
+void SharpenRowWide(const uint8_t* layer, const std::array<const uint8_t*, 3>& sums, int n, int first, const uint8_t* e,
+                    int count, uint8_t* out);
 void BlurRowWide(const uint8_t* layer, const uint8_t* stroke, const std::array<const uint8_t*, 3>& sums, int n,
                  int first, double edge, double corner, const uint8_t* e, int count, uint8_t* out);
 

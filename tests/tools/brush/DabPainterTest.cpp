@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "KernelModes.h"
-#include "pixel/LookupTables.h"
 #include "ToolHostFixture.h"
+#include "pixel/LookupTables.h"
 #include "selection/SelectionMask.h"
 #include "tools/brush/DabPainter.h"
 #include "tools/brush/StrokeCanvas.h"
@@ -49,13 +49,15 @@ struct Random {
 // StrokeLayer as it was before the dab, then stored.
 class PlainPainter {
  public:
-  PlainPainter(const DabSettings& settings, const DabMask& mask) : settings_(settings), mask_(mask), blur_(settings.opacity) {}
+  PlainPainter(const DabSettings& settings, const DabMask& mask)
+      : settings_(settings), mask_(mask), blur_(settings.opacity) {}
 
   CanvasRect Paint(const StrokeRows& rows, int cx, int cy) {
     const int s = mask_.size;
     const CanvasRect dab = DabRect(cx, cy, s);
     CanvasRect rect = Intersection(dab, rows.Canvas().Document());
-    if (settings_.kind != DabKind::Brush && settings_.kind != DabKind::Clone) rect = Intersection(rect, rows.LayerRect());
+    if (settings_.kind != DabKind::Brush && settings_.kind != DabKind::Clone)
+      rect = Intersection(rect, rows.LayerRect());
     if (rect.IsEmpty()) return {};
     const PercentTable& t = GetPercentTable();
     struct Change {
@@ -148,14 +150,14 @@ struct Brush {
 
 // Small and large, hard and soft, the special diameters 1 and 2, and no opacity.
 constexpr Brush kBrushes[] = {
-    {1, 100, 100, false}, {2, 100, 60, false}, {3, 0, 100, false},  {10, 0, 100, false},   {10, 100, 50, true},
+    {1, 100, 100, false}, {2, 100, 60, false}, {3, 0, 100, false},  {10, 0, 100, false},  {10, 100, 50, true},
     {17, 35, 1, false},   {40, 0, 73, true},   {45, 100, 0, false}, {150, 20, 100, true},
 };
 
 // Overlapping dabs, dabs over every edge, a dab wholly outside, and one in
 // the middle; the last, for some brushes, with a diameter of 400, which
 // shares its rows out among threads.
-constexpr PixelPoint kCentres[] = {{30, 40}, {33, 41}, {36, 43}, {36, 43}, {-2, 100}, {399, 299},
+constexpr PixelPoint kCentres[] = {{30, 40},  {33, 41},  {36, 43},   {36, 43},   {-2, 100}, {399, 299},
                                    {120, -4}, {390, 60}, {-40, -40}, {200, 150}, {202, 152}};
 constexpr int kLargeDiameter = 400;
 
@@ -178,7 +180,10 @@ class DabPainterTest : public ToolHostFixture, public ::testing::WithParamInterf
         pixel[0] = uint8_t(r), pixel[1] = uint8_t(r >> 8), pixel[2] = uint8_t(x + y);
         // Mostly opaque, some transparent, some partly covered, a few above 100.
         const uint32_t kind = (r >> 16) % 16;
-        pixel[3] = kind < 9 ? 100 : kind < 11 ? 0 : kind < 15 ? uint8_t(1 + (r >> 20) % 99) : uint8_t(101 + (r >> 20) % 155);
+        pixel[3] = kind < 9    ? 100
+                   : kind < 11 ? 0
+                   : kind < 15 ? uint8_t(1 + (r >> 20) % 99)
+                               : uint8_t(101 + (r >> 20) % 155);
       }
     const LayerRows values(*selection_);
     for (int y = kSelectionRect.top; y < kSelectionRect.bottom; ++y)
@@ -206,7 +211,8 @@ class DabPainterTest : public ToolHostFixture, public ::testing::WithParamInterf
     settings.kind = kind;
     settings.colour = 0x3399CC;
     settings.opacity = opacity;
-    if (kind == DabKind::Dodge || kind == DabKind::Burn) settings.tone = ToneCurveTable(ToneRange::Midtones, kind == DabKind::Burn);
+    if (kind == DabKind::Dodge || kind == DabKind::Burn)
+      settings.tone = ToneCurveTable(ToneRange::Midtones, kind == DabKind::Burn);
     if (CopiesFromSource(kind)) {
       settings.source = std::make_shared<CloneSampler>(workspace.Store(), layer_);
       settings.sourceOffset = layer == layer_ ? PixelPoint{-13, 7} : PixelPoint{21, -30};
