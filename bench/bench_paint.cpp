@@ -1,7 +1,8 @@
 // Brush strokes on a 20,000,000-pixel document (5000 x 4000): a straight
 // 2,000-pixel stroke of a soft brush of diameter 10, 100 and 500 (dabs of 15,
 // 150 and 750 pixels), painted into the StrokeLayer (the time per dab is the
-// counter "per_dab"), and applied to the layer in place (the patch; only
+// counter "per_dab"; the blur's and the sharpening's on a picture of varied
+// pixels too), and applied to the layer in place (the patch; only
 // diameters 10 and 100 stay within its limits) and as a new layer (the edit),
 // each beside a memcpy of the bytes of the pixels the stroke covers. The
 // healing of a disc-shaped stroke of 300 and 1,000 pixels across, healed from
@@ -9,7 +10,8 @@
 // Single dabs of each tool (diameter 100 and 500, soft: 150 and 750 pixels
 // square) on a picture of varied pixels, each on pixels no dab has painted
 // (the most a dab costs), beside a memcpy of the bytes of the pixels a dab
-// covers.
+// covers. Large dabs are painted by two threads: the strokes and the dabs
+// are timed by the clock, and per_dab counts that time.
 #include <benchmark/benchmark.h>
 
 #include "BenchPicture.h"
@@ -135,7 +137,7 @@ void RasterizeBenchmark(benchmark::State& state, Document& d, DabKind kind) {
 }
 
 void BM_RasterizeStroke(benchmark::State& state) { RasterizeBenchmark(state, Patched(), DabKind::Brush); }
-BENCHMARK(BM_RasterizeStroke)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeStroke)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 Document& Pictured() {
   static Document document(false, true);
@@ -145,8 +147,8 @@ Document& Pictured() {
 // The same strokes of the blur and the sharpening on the picture of varied pixels.
 void BM_RasterizeBlur(benchmark::State& state) { RasterizeBenchmark(state, Pictured(), DabKind::Blur); }
 void BM_RasterizeSharpen(benchmark::State& state) { RasterizeBenchmark(state, Pictured(), DabKind::Sharpen); }
-BENCHMARK(BM_RasterizeBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RasterizeSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RasterizeSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ApplyBenchmark(benchmark::State& state, Document& d, StrokePath expected) {
   const DabMask mask = BuildDabMask(int(state.range(0)), 0, 100);
@@ -254,13 +256,13 @@ void BM_DabSponge(benchmark::State& state) { DabBenchmark(state, DabKind::Sponge
 void BM_DabClone(benchmark::State& state) { DabBenchmark(state, DabKind::Clone); }
 void BM_DabBlur(benchmark::State& state) { DabBenchmark(state, DabKind::Blur); }
 void BM_DabSharpen(benchmark::State& state) { DabBenchmark(state, DabKind::Sharpen); }
-BENCHMARK(BM_DabBrush)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabEraser)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabDodge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabSponge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabClone)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DabSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DabBrush)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabEraser)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabDodge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabSponge)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabClone)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabBlur)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DabSharpen)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Memcpy(benchmark::State& state) { lumaro::bench::MemcpyBaseline(state); }
 BENCHMARK(BM_Memcpy)->Name("BM_MemcpyCovered/10")->Arg(CoveredPixels(10) * 4)->Unit(benchmark::kMillisecond);
