@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pixel/LookupTables.h"
+#include "tools/brush/DabWideKernels.h"
 
 namespace lumaro {
 namespace {
@@ -65,17 +66,36 @@ void EraserResult(const uint8_t* layer, int e, uint8_t* out) {
   out[3] = GetPercentTable()(std::min<int>(layer[3], 100), 100 - e);
 }
 
+namespace {
+
+uint8_t DodgeChannel(int x, const std::array<uint8_t, 256>& tone, int e) {
+  return uint8_t(std::min(255, x + GetPercentTable()(tone[size_t(x)], e)));
+}
+
+uint8_t BurnChannel(int x, const std::array<uint8_t, 256>& tone, int e) {
+  return uint8_t(std::max(0, x - e * tone[size_t(255 - x)] / 100));
+}
+
+}  // namespace
+
 void DodgeResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out) {
   Keep(layer, out);
   if (layer[3] == 0) return;
-  const PercentTable& t = GetPercentTable();
-  for (int ch = 0; ch < 3; ++ch) out[ch] = uint8_t(std::min(255, layer[ch] + t(tone[layer[ch]], e)));
+  for (int ch = 0; ch < 3; ++ch) out[ch] = DodgeChannel(layer[ch], tone, e);
 }
 
 void BurnResult(const uint8_t* layer, const std::array<uint8_t, 256>& tone, int e, uint8_t* out) {
   Keep(layer, out);
   if (layer[3] == 0) return;
-  for (int ch = 0; ch < 3; ++ch) out[ch] = uint8_t(std::max(0, layer[ch] - e * tone[255 - layer[ch]] / 100));
+  for (int ch = 0; ch < 3; ++ch) out[ch] = BurnChannel(layer[ch], tone, e);
+}
+
+std::vector<uint8_t> ToneValues(const std::array<uint8_t, 256>& tone, bool burn) {
+  std::vector<uint8_t> table(101 * 256);
+  for (int e = 0; e <= 100; ++e)
+    for (int x = 0; x < 256; ++x)
+      table[size_t(256 * e + x)] = burn ? BurnChannel(x, tone, e) : DodgeChannel(x, tone, e);
+  return table;
 }
 
 void SpongeResult(const uint8_t* layer, bool add, int e, uint8_t* out) {
@@ -133,6 +153,87 @@ void SharpenResult(const uint8_t* layer, const std::array<const uint8_t*, 8>& ne
   for (int ch = 0; ch < 3; ++ch)
     out[ch] = uint8_t(std::clamp(layer[ch] + (count * layer[ch] - sum[ch]) * e / 400, 0, 255));
   out[3] = layer[3];
+}
+
+namespace {
+
+// The row form of a pixel rule: rule(layer pixel or null, e, out, i) for
+// every pixel whose coverage is not 0.
+template <typename Rule>
+void EachPixel(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out, Rule rule) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* pixel = layer ? layer + 4 * int64_t(i) : nullptr;
+    if (e[i] == 0)
+      Keep(pixel, out + 4 * int64_t(i));
+    else
+      rule(pixel, e[i], out + 4 * int64_t(i), i);
+  }
+}
+
+// The layer pixels of a run after the first done (null stays null).
+const uint8_t* Skip(const uint8_t* layer, int done) { return layer ? layer + 4 * int64_t(done) : nullptr; }
+
+// The eight neighbours of pixel i of a run in the order of the blur and the
+// sharpening, null where a pixel contributes nothing.
+std::array<const uint8_t*, 8> Neighbours(const std::array<const uint8_t*, 3>& around, int i) {
+  const auto at = [&](int row, int column) -> const uint8_t* {
+    const uint8_t* pixel = around[size_t(row)] + 4 * int64_t(i + column);
+    return pixel[3] > 0 ? pixel : nullptr;
+  };
+  return {at(1, 0), at(1, 2), at(0, 1), at(2, 1), at(0, 0), at(0, 2), at(2, 0), at(2, 2)};
+}
+
+}  // namespace
+
+void BrushRow(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count, uint8_t* out) {
+  const int done = BrushRowWide(layer, colour, e, count, out);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [&](const uint8_t* pixel, int ei, uint8_t* result, int) { BrushResult(pixel, colour, ei, result); });
+}
+
+void CloneRow(const uint8_t* layer, const uint8_t* source, const uint8_t* e, int count, uint8_t* out) {
+  const int done = CloneRowWide(layer, source, e, count, out);
+  source += 4 * int64_t(done);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [&](const uint8_t* pixel, int ei, uint8_t* result, int i) {
+              CloneResult(pixel, source + 4 * int64_t(i), ei, result);
+            });
+}
+
+void EraserRow(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out) {
+  const int done = EraserRowWide(layer, e, count, out);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [](const uint8_t* pixel, int ei, uint8_t* result, int) { EraserResult(pixel, ei, result); });
+}
+
+void ToneRow(const uint8_t* layer, const uint8_t* table, const uint8_t* e, int count, uint8_t* out) {
+  for (int i = 0; i < count; ++i, layer += 4, out += 4) {
+    std::memcpy(out, layer, 4);
+    if (e[i] == 0 || layer[3] == 0) continue;
+    const uint8_t* values = table + 256 * size_t(e[i]);
+    for (int ch = 0; ch < 3; ++ch) out[ch] = values[layer[ch]];
+  }
+}
+
+void SpongeRow(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out) {
+  const int done = SpongeRowWide(layer, add, e, count, out);
+  EachPixel(Skip(layer, done), e + done, count - done, out + 4 * int64_t(done),
+            [&](const uint8_t* pixel, int ei, uint8_t* result, int) { SpongeResult(pixel, add, ei, result); });
+}
+
+void BlurRow(const uint8_t* layer, const uint8_t* stroke, const std::array<const uint8_t*, 3>& around,
+             const BlurWeights& weights, const uint8_t* e, int count, uint8_t* out) {
+  EachPixel(layer, e, count, out, [&](const uint8_t* pixel, int ei, uint8_t* result, int i) {
+    const uint8_t* painted = stroke + 5 * int64_t(i);
+    BlurResult(pixel, painted[0] != 0 ? painted + 1 : pixel, Neighbours(around, i), weights, ei, result);
+  });
+}
+
+void SharpenRow(const uint8_t* layer, const std::array<const uint8_t*, 3>& around, const uint8_t* e, int count,
+                uint8_t* out) {
+  EachPixel(layer, e, count, out, [&](const uint8_t* pixel, int ei, uint8_t* result, int i) {
+    SharpenResult(pixel, Neighbours(around, i), ei, result);
+  });
 }
 
 }  // namespace lumaro

@@ -5,6 +5,7 @@
 // pixel lies outside the layer, or the layer is empty).
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace lumaro {
 
@@ -47,5 +48,28 @@ void BlurResult(const uint8_t* layer, const uint8_t* centre, const std::array<co
 // coverage (null where none is): X + (M x X - S) x e / 400, limited to
 // 0..255. A transparent layer pixel gives 0.
 void SharpenResult(const uint8_t* layer, const std::array<const uint8_t*, 8>& neighbours, int e, uint8_t* out);
+
+// The rules above for a run of count pixels side by side in a row. e holds
+// each pixel's effective coverage, where 0 leaves the pixel as the layer has
+// it (all zero when absent); layer the layer's pixels (null: none of them
+// lies in the layer); out receives the results, 4 bytes a pixel. Each gives
+// the bytes of its pixel rule.
+void BrushRow(const uint8_t* layer, uint32_t colour, const uint8_t* e, int count, uint8_t* out);
+void CloneRow(const uint8_t* layer, const uint8_t* source, const uint8_t* e, int count, uint8_t* out);
+void EraserRow(const uint8_t* layer, const uint8_t* e, int count, uint8_t* out);
+// Dodge and burn: what DodgeResult or BurnResult makes of each channel value
+// X at each coverage e, at [256 e + X] (e 0..100).
+std::vector<uint8_t> ToneValues(const std::array<uint8_t, 256>& tone, bool burn);
+void ToneRow(const uint8_t* layer, const uint8_t* table, const uint8_t* e, int count, uint8_t* out);
+void SpongeRow(const uint8_t* layer, bool add, const uint8_t* e, int count, uint8_t* out);
+// The neighbours of a run: the rows above, of and below it, each count + 2
+// pixels from the column left of the run; a pixel with A = 0 contributes
+// nothing. The blur takes the centre colour of a pixel from the StrokeLayer
+// as it was before the dab (stroke: 5 bytes a pixel) where its coverage byte
+// is not 0, else from the layer.
+void BlurRow(const uint8_t* layer, const uint8_t* stroke, const std::array<const uint8_t*, 3>& around,
+             const BlurWeights& weights, const uint8_t* e, int count, uint8_t* out);
+void SharpenRow(const uint8_t* layer, const std::array<const uint8_t*, 3>& around, const uint8_t* e, int count,
+                uint8_t* out);
 
 }  // namespace lumaro

@@ -1,5 +1,7 @@
 #include "tools/brush/StrokeCanvas.h"
 
+#include <cstring>
+
 #include "document/ImageDocument.h"
 
 namespace lumaro {
@@ -54,6 +56,18 @@ StrokeRows::StrokeRows(const StrokeCanvas& canvas) : canvas_(canvas) {
     layerRect_ = CanvasRect{rows.x, rows.y, rows.x + rows.width, rows.y + rows.height};
   }
   selection_ = MapRows(*canvas.store, canvas.selectionRows);
+}
+
+void StrokeRows::SelectionRow(int y, int left, int count, uint8_t* out) const {
+  std::memset(out, 0, size_t(std::max(count, 0)));
+  if (!selection_) return;
+  const LayerRowSource& rows = *canvas_.selectionRows;
+  const int64_t row = rows.StoredRow(y);
+  const int64_t a = std::max<int64_t>(left, rows.Left());
+  const int64_t b = std::min<int64_t>(int64_t(left) + count, rows.Right());
+  if (row < 0 || a >= b) return;
+  const uint8_t* values = selection_.data() + rows.stride * uint64_t(row) + uint64_t(a - rows.x);
+  for (int64_t x = a; x < b; ++x) out[x - left] = std::min<uint8_t>(*values++, 100);
 }
 
 }  // namespace lumaro

@@ -81,6 +81,9 @@ class StrokeRows {
     if (x < rows.x || x - int64_t(rows.x) >= rows.width || rows.StoredRow(y) < 0) return 0;
     return std::min<int>(selection_.data()[rows.stride * uint64_t(rows.StoredRow(y)) + uint64_t(x - rows.x)], 100);
   }
+  // The selection values of row y at columns [left, left + count) into out,
+  // as SelectionValue gives them.
+  void SelectionRow(int y, int left, int count, uint8_t* out) const;
 
  private:
   const StrokeCanvas& canvas_;
