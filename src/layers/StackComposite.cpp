@@ -593,10 +593,12 @@ void StackComposer::ComposeRow(int canvasY) {
     const int64_t x = source.layer.x;
     const int n = last - first;
     uint32_t* state = state_.data() + first;
-    const int* columns = columns_.data() + first;
+    // At zoom 1 the output columns are the layer's own, from firstColumn_ on,
+    // and the column map is empty; otherwise the map gives each column.
+    const int* columns = identity_ ? nullptr : columns_.data() + first;
     bool open;
     if (source.layer.bitCount == 32) {
-      const uint8_t* start = data + 4 * (int64_t(firstColumn_) + first - x);
+      const uint8_t* start = identity_ ? data + 4 * (int64_t(firstColumn_) + first - x) : nullptr;
       if (!identity_ && wide_) {
         // The sampled columns side by side first, then the contiguous path.
         uint32_t* gathered = gathered_.data();

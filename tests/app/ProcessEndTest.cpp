@@ -15,9 +15,22 @@
 namespace lumaro::testing {
 namespace {
 
+// The ThreadSanitizer runtime of clang 14 cannot follow the way QProcess
+// starts a child (clone with a shared address space): it stops the test
+// process with an internal check failure. The address sanitizer build and the
+// normal build run this test.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 class ProcessEndTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProcessEndTest, ScratchFileIsGoneAfterTheSignal) {
+  if (kThreadSanitizer) GTEST_SKIP() << "QProcess cannot start a child under this ThreadSanitizer runtime";
   TempDirectory temp;
   ASSERT_TRUE(temp.ok());
   const QString root = temp.Path();
