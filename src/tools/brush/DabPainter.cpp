@@ -235,7 +235,9 @@ int64_t DabPainter::ComputeRun(const StrokeRows& rows, const Dab& dab, int y, in
         a = std::clamp(inLayer.left, left, right);
         b = std::clamp(inLayer.right, left, right);
       }
-      const uint8_t* source = source_.data() + 4 * (int64_t(y - dab.rect.top) * dab.rect.Width() + offset);
+      // Clone and heal read their sampled source; the brush has none.
+      const uint8_t* source =
+          source_.empty() ? nullptr : source_.data() + 4 * (int64_t(y - dab.rect.top) * dab.rect.Width() + offset);
       const auto part = [&](int from, int to, const uint8_t* pixels) {
         if (from >= to) return;
         const int i = from - left;
