@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
   // The tool host tells no window of the tools any more, the Workspace none of the palettes.
   toolWindows_.reset();
   documentPalettes_.reset();
@@ -121,6 +122,7 @@ bool CMainFrame::Create() {
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->viewport()->installEventFilter(this);
+  qApp->installEventFilter(this);
   setCentralWidget(mdi_);
 
   toolWindows_ = std::make_unique<ToolWindows>(*this);
@@ -169,7 +171,11 @@ void CMainFrame::CreateMenus() {
   actions_.Build(*this, registry_);
 }
 
-void CMainFrame::UpdateCommands() { actions_.Update(); }
+void CMainFrame::UpdateCommands() {
+  actions_.Update();
+  // The options bar's command buttons (the zoom panel's) follow the document too.
+  if (toolWindows_) toolWindows_->ToolCommandsChanged();
+}
 
 bool CMainFrame::StartWorkspace() {
   if (OpenScratchStore(workspace_) != 1) return false;
@@ -333,6 +339,19 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A disabled action's key does nothing, and a mouse gesture (a stroke, a
+  // marquee) changes what is available without passing through a command.
+  // So the commands are brought up to date before any key is matched against
+  // their shortcuts, and after every mouse gesture for the bars and buttons.
+  if (event->type() == QEvent::ShortcutOverride) {
+    UpdateCommands();
+  } else if (event->type() == QEvent::MouseButtonRelease && !commandUpdatePending_) {
+    commandUpdatePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      commandUpdatePending_ = false;
+      UpdateCommands();
+    });
+  }
   if (mdi_ && watched == mdi_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -191,6 +191,7 @@ class CMainFrame : public QMainWindow {
   MdiDoubleClick doubleClick_;
   int closingAll_ = 0;
   bool shutDown_ = false;
+  bool commandUpdatePending_ = false;
   std::unique_ptr<QtDocumentDialogs> dialogs_;
   std::unique_ptr<DocumentSession> session_;
   QTimer* fileQueueTimer_ = nullptr;
