@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "EditorWindow.h"
+#include "TempDirectory.h"
 #include "app/ToolWindows.h"
 #include "app/commands/CommandIds.h"
 #include "history/History.h"
 #include "selection/SelectionMask.h"
 #include "tools/Tool.h"
 #include "tools/ToolHost.h"
+#include "tools/ToolId.h"
 #include "ui/ToolOptionsBar.h"
 #include "ui/ToolsPalette.h"
 
@@ -28,6 +30,7 @@ class GestureKeysTest : public QObject {
  private slots:
   void initTestCase();
   void cleanupTestCase();
+  void zoomButtonsFollowTheOpenedDocument();
   void commandKeysActRightAfterGestures_data();
   void commandKeysActRightAfterGestures();
 
@@ -79,6 +82,29 @@ void GestureKeysTest::UseNewDocument() {
   QTest::qWait(2 * int(kClickGuardMs));
   view_->setFocus();
   QTRY_VERIFY(view_->hasFocus());
+}
+
+// The zoom panel's buttons act on the active document: opening a photo with
+// the hand or the zoom tool current enables them once the open has ended.
+void GestureKeysTest::zoomButtonsFollowTheOpenedDocument() {
+  ToolOptionsBar& bar = Frame().Tools().OptionsBar();
+  const int buttons[] = {1086, 1087, 1088};  // actual pixels, fit on screen, print size
+  testing::TempDirectory temp;
+  QImage photo(64, 48, QImage::Format_RGB32);
+  photo.fill(QColor(90, 120, 30));
+  const QString file = temp.Path() + QStringLiteral("photo.png");
+  QVERIFY(photo.save(file));
+  for (const int tool : {int(kZoomTool), int(kHandTool)}) {
+    QVERIFY(Host().SelectTool(tool) == 1);
+    const qsizetype windows = Frame().MdiArea()->subWindowList().size();
+    if (windows == 0) {
+      for (const int id : buttons) QVERIFY(!bar.Control(id)->isEnabled());
+    }
+    Frame().QueueFiles({file});
+    QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), windows + 1);
+    QTRY_VERIFY(!Host().IsBusy());
+    for (const int id : buttons) QTRY_VERIFY2(bar.Control(id)->isEnabled(), qPrintable(QString::number(id)));
+  }
 }
 
 // The first gesture of a document makes a command available that was not
