@@ -121,7 +121,8 @@ bool ToolHost::ToolCommandAvailable(int controlId) const {
 }
 
 void ToolHost::StepBrushSize(bool larger) {
-  if ((PanelsOfTool(CurrentTool()) & kBrushPanel) == 0) return;
+  // While a gesture runs its options stay as they are, as tool letters wait too.
+  if (IsBusy() || (PanelsOfTool(CurrentTool()) & kBrushPanel) == 0) return;
   options_.brushDiameter = BrushSizeAfterKey(options_.brushDiameter, larger);
   Frame().RefreshToolOptions();
   OptionsEdited();

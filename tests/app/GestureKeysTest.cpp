@@ -33,6 +33,7 @@ class GestureKeysTest : public QObject {
   void zoomButtonsFollowTheOpenedDocument();
   void commandKeysActRightAfterGestures_data();
   void commandKeysActRightAfterGestures();
+  void brushSizeKeysDuringAStroke();
 
  private:
   void UseNewDocument();
@@ -145,6 +146,37 @@ void GestureKeysTest::commandKeysActRightAfterGestures() {
     QCOMPARE(history.RowName(rows + 2), QStringLiteral("取消选区"));
     QCOMPARE(Document().Layers().hasSelection, 0);
   }
+}
+
+// "]" and "[" pressed while a stroke runs are ignored as tool letters are:
+// no internal error, the stroke goes on to the release, and the next stroke
+// starts where it is pressed. After the release they act.
+void GestureKeysTest::brushSizeKeysDuringAStroke() {
+  UseNewDocument();
+  QVERIFY(Host().SelectTool(kBrushTool) == 1);
+  const int diameter = Host().Options().brushDiameter;
+  editor_.Prompt().Reset();
+  QWidget* canvas = view_->viewport();
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, Client(20, 20));
+  QTest::mouseMove(canvas, Client(40, 20));
+  Key(Qt::Key_BracketRight);
+  Key(Qt::Key_BracketLeft);
+  QCOMPARE(Host().Options().brushDiameter, diameter);
+  QVERIFY(Host().IsBusy());
+  QTest::mouseMove(canvas, Client(80, 20));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, Client(80, 20));
+  QVERIFY(!Host().IsBusy());
+  QVERIFY2(editor_.Prompt().texts.isEmpty(), qPrintable(editor_.Prompt().texts.join(QLatin1Char('\n'))));
+  const auto painted = [&](int x, int y) { return testing::CurrentLayerPixel(Document(), x, y)[0] < 128; };
+  QVERIFY(painted(20, 20) && painted(60, 20) && painted(77, 20));
+  // A second stroke, away from the first, joins nothing to it.
+  Drag({Client(80, 120), Client(120, 120)});
+  QVERIFY(painted(100, 120) && !painted(80, 70));
+  const History& history = Document().GetHistory();
+  QCOMPARE(history.RowName(history.GetStateCount()), QStringLiteral("画笔工具"));
+  // Now the keys act.
+  Key(Qt::Key_BracketRight);
+  QVERIFY(Host().Options().brushDiameter > diameter);
 }
 
 QTEST_MAIN(GestureKeysTest)
