@@ -304,7 +304,12 @@ void CLumaroView::InstallCursor(ToolCursorKind kind, const BrushCursorMask* brus
 
 void CLumaroView::Redraw() { viewport()->update(); }
 
-void CLumaroView::TakeFocus() { setFocus(Qt::OtherFocusReason); }
+void CLumaroView::TakeFocus() {
+  // From a palette, a window of its own, the keyboard comes back to the
+  // document's window as well: keys go to the active window only.
+  if (QWidget* top = window(); !top->isActiveWindow()) top->activateWindow();
+  setFocus(Qt::OtherFocusReason);
+}
 
 void CLumaroView::Capture(bool on) {
   if (on)
