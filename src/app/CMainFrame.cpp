@@ -377,7 +377,7 @@ CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   UpdateRecentFiles();
   CLumaroDoc* opened = document.get();
   CChildFrame* child = AddDocumentWindow(std::move(document));
-  if (!placement_.Computed()) BeginBatchPlacement();
+  if (!placement_.Computed()) RecomputePlacement(child);
   PlaceNextWindow(child);
   if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
   return opened;
