@@ -396,8 +396,8 @@ CLumaroDoc* CMainFrame::OpenDocumentFile(const QString& path) {
   UpdateRecentFiles();
   CLumaroDoc* opened = document.get();
   CChildFrame* child = AddDocumentWindow(std::move(document));
-  if (!placement_.Computed()) BeginBatchPlacement();
-  PlaceBatchWindow(child);
+  if (!placement_.Computed()) RecomputePlacement(child);
+  PlaceNextWindow(child);
   if (QMdiSubWindow* active = mdi_->currentSubWindow()) active->update();
   return opened;
 }
@@ -484,8 +484,7 @@ void CMainFrame::DocumentWindowClosed(CChildFrame* closed) {
     workspace_.activeDocument = nullptr;
   if (closed->Document() && workspace_.toolHost.ActiveDocument() == &closed->Document()->Image())
     workspace_.toolHost.AttachDocument(nullptr);
-  for (QMdiSubWindow* window : mdi_->subWindowList())
-    if (window != closed && !window->isHidden()) return;
+  if (HasDocumentWindows(closed)) return;
   workspace_.activeDocument = nullptr;
   // No document, no display ratio.
   SetStatusText(QString());
@@ -518,16 +517,25 @@ void CMainFrame::ApplyRect(QMdiSubWindow* child, const WindowRect& rect) {
   }
 }
 
+bool CMainFrame::HasDocumentWindows(const QMdiSubWindow* except) const {
+  for (QMdiSubWindow* window : mdi_->subWindowList())
+    if (window != except && !window->isHidden()) return true;
+  return false;
+}
+
+void CMainFrame::RecomputePlacement(const QMdiSubWindow* placing) {
+  placement_ = lumaro::RecomputePlacement(placement_, PlacementClient(), workspace_.screenWidth,
+                                          workspace_.palettesShown, HasDocumentWindows(placing));
+}
+
 void CMainFrame::PlaceNewDocumentWindow(QMdiSubWindow* child) {
-  placement_ = ComputePlacement(PlacementClient(), workspace_.screenWidth, workspace_.palettesShown);
-  ApplyRect(child, PlacementRect(placement_));
+  RecomputePlacement(child);
+  PlaceNextWindow(child);
 }
 
-void CMainFrame::BeginBatchPlacement() {
-  placement_ = ComputePlacement(PlacementClient(), workspace_.screenWidth, workspace_.palettesShown);
-}
+void CMainFrame::BeginBatchPlacement() { RecomputePlacement(nullptr); }
 
-void CMainFrame::PlaceBatchWindow(QMdiSubWindow* child) {
+void CMainFrame::PlaceNextWindow(QMdiSubWindow* child) {
   ApplyRect(child, PlacementRect(placement_));
   AdvancePlacement(placement_);
 }

@@ -89,8 +89,8 @@ class CMainFrame : public QMainWindow {
   // --- Documents ---
   // New (57600): the new-image dialog, then the window placed as a new document's.
   CLumaroDoc* NewDocument();
-  // Opens a file as a document in a window at the next cascade place (the
-  // places start afresh with BeginBatchPlacement). Null when the file did not open.
+  // Opens a file as a document in a window at the next cascade place (see
+  // BeginBatchPlacement). Null when the file did not open.
   CLumaroDoc* OpenDocumentFile(const QString& path);
   // Opens files named outside the open dialog (dropped, named at start,
   // chosen from the recent files), placed like a batch open.
@@ -127,9 +127,13 @@ class CMainFrame : public QMainWindow {
   // Placement of document windows (in the coordinates of the MDI area).
   ClientArea PlacementClient() const;
   void AddChildFrame(QMdiSubWindow* child);
+  // A new document's window: the parameters recomputed, then the next place.
   void PlaceNewDocumentWindow(QMdiSubWindow* child);
+  // The start of a batch open: the parameters recomputed; the places go on
+  // from the windows already open and start afresh only when none is.
   void BeginBatchPlacement();
-  void PlaceBatchWindow(QMdiSubWindow* child);
+  // Puts the window at the current place of the cascade and steps it on.
+  void PlaceNextWindow(QMdiSubWindow* child);
 
   // Opens the address in the system's browser; nothing when it is empty.
   void OpenWebAddress(const QString& address);
@@ -168,6 +172,10 @@ class CMainFrame : public QMainWindow {
   void RestoreMaximizedActive();
   void Tile(TileDirection direction);
   static void ApplyRect(QMdiSubWindow* child, const WindowRect& rect);
+  // Whether a document window other than except is open.
+  bool HasDocumentWindows(const QMdiSubWindow* except) const;
+  // The placement parameters anew; placing: the window about to be placed.
+  void RecomputePlacement(const QMdiSubWindow* placing);
   void StartRenderer();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnTilesReady();

@@ -39,13 +39,10 @@ QStringList OpenFilters() {
 }
 
 QString ApplySaveFilter(const QString& name, int filter) {
+  if (SaveFormatOfPath(name) != kSaveUnknown) return name;
   static const char* const kExtensions[] = {".jpg", ".gif", ".tif", ".png", ".bmp", ".lvd"};
   if (filter < kFilterJpeg || filter > kFilterLvd) filter = kFilterJpeg;
-  const QString extension = QString::fromLatin1(kExtensions[filter]);
-  if (name.endsWith(extension, Qt::CaseSensitive)) return name;
-  if (filter == kFilterJpeg && name.endsWith(QStringLiteral(".jpeg"), Qt::CaseSensitive)) return name;
-  if (filter == kFilterTiff && name.endsWith(QStringLiteral(".tiff"), Qt::CaseSensitive)) return name;
-  return name + extension;
+  return name + QString::fromLatin1(kExtensions[filter]);
 }
 
 int SaveFormatOfPath(const QString& path) {

@@ -20,9 +20,10 @@ QStringList SaveAsFilters();
 // The filters of the open dialog, in order.
 QStringList OpenFilters();
 
-// The name as typed when it ends in the filter's extension (".jpeg" and
-// ".tiff" count for JPEG and TIFF), compared with case; otherwise the name
-// with the filter's extension appended.
+// The name chosen in the save-as dialog: kept as typed when its file name
+// ends in the extension of a format we write (whichever filter is chosen,
+// without regard to case), so that this extension decides the format;
+// otherwise the name with the chosen filter's extension appended.
 QString ApplySaveFilter(const QString& name, int filter);
 
 // Formats of the writer dispatch.

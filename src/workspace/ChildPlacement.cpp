@@ -44,6 +44,16 @@ PlacementParameters ComputePlacement(const ClientArea& client, int screenWidth, 
   return p;
 }
 
+PlacementParameters RecomputePlacement(const PlacementParameters& current, const ClientArea& client, int screenWidth,
+                                       int palettesShown, bool windowsOpen) {
+  PlacementParameters p = ComputePlacement(client, screenWidth, palettesShown);
+  if (windowsOpen) {
+    p.column = std::clamp(current.column, 0, p.columnLimit);
+    p.row = std::clamp(current.row, 0, p.rowLimit);
+  }
+  return p;
+}
+
 WindowRect PlacementRect(const PlacementParameters& p) {
   return {p.xOrigin + 8 * p.column, 5 + 13 * p.row, p.width, p.height};
 }

@@ -46,6 +46,12 @@ struct TileGrid {
 // Fresh parameters (counters at 0) for the client area, the screen width and
 // the palettes-shown flag.
 PlacementParameters ComputePlacement(const ClientArea& client, int screenWidth, int palettesShown);
+// The parameters recomputed for a new document's window or a batch open:
+// while document windows are open the counters carry on from current (held
+// within the new limits), so that a new window follows the ones already
+// there; with none open they start again at column 0, row 0.
+PlacementParameters RecomputePlacement(const PlacementParameters& current, const ClientArea& client, int screenWidth,
+                                       int palettesShown, bool windowsOpen);
 // The window at the current counters.
 WindowRect PlacementRect(const PlacementParameters& parameters);
 // Moves each counter one step on unless it has reached its limit.

@@ -92,6 +92,7 @@ class MainFrameTest : public QObject {
   void tilingAndCascadeFollowTheRules();
   void windowMenuListsTheWindows();
   void closeAllStopsAtACancelledPrompt();
+  void eachNewWindowTakesTheNextCascadePlace();
   void batchOpenSavePromptAndCleaning();
   void shutdownJoinsTheWorkersAndRemovesTheScratchFile();
   void recentFilesComeBackInTheNextRun();
@@ -529,12 +530,14 @@ void MainFrameTest::tilingAndCascadeFollowTheRules() {
   const ClientArea client = Frame().PlacementClient();
   QVERIFY(client.Width() > 0 && client.Height() > 0);
 
-  // A new document's window: the first step of the cascade.
+  // A new document's window among others: the cascade's next place.
+  const PlacementParameters before = app_->placement;
   Frame().PlaceNewDocumentWindow(children[0]);
   const PlacementParameters fresh = ComputePlacement(client, workspace.screenWidth, workspace.palettesShown);
   QCOMPARE(app_->placement.width, fresh.width);
-  const WindowRect first = PlacementRect(fresh);
-  QCOMPARE(children[0]->geometry(), QRect(first.x, first.y, first.width, first.height));
+  const WindowRect next =
+      PlacementRect(RecomputePlacement(before, client, workspace.screenWidth, workspace.palettesShown, true));
+  QCOMPARE(children[0]->geometry(), QRect(next.x, next.y, next.width, next.height));
 
   for (TileDirection direction : {TileDirection::Horizontal, TileDirection::Vertical}) {
     Frame().TriggerCommand(direction == TileDirection::Horizontal ? 32871 : 32872);
@@ -676,6 +679,55 @@ void MainFrameTest::batchOpenSavePromptAndCleaning() {
   QVERIFY(Frame().GetWorkspace().WorkBuffer() != 0);
   QCOMPARE(Frame().Session().recent.Entries().size(), 4);
   prompt_->Reset();
+}
+
+void MainFrameTest::eachNewWindowTakesTheNextCascadePlace() {
+  QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
+  const Workspace& workspace = Frame().GetWorkspace();
+  const PlacementParameters rule =
+      ComputePlacement(Frame().PlacementClient(), workspace.screenWidth, workspace.palettesShown);
+  QVERIFY(rule.columnLimit >= 4 && rule.rowLimit >= 4);  // room for every step below
+  const QPoint origin(rule.xOrigin, 5);
+  const QPoint step(8, 13);
+  testing::TempDirectory temp;
+  QStringList files;
+  for (int i = 0; i < 2; ++i) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(QColor(60 * i, 80, 100));
+    files << temp.Path() + QStringLiteral("c%1.png").arg(i);
+    QVERIFY(image.save(files.last()));
+  }
+  const auto windows = [this] { return Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder); };
+  // Two photos opened one after the other, each by itself.
+  for (int i = 0; i < 2; ++i) {
+    Frame().QueueFiles({files[i]});
+    QTRY_COMPARE(windows().size(), i + 1);
+    QTRY_VERIFY(!Frame().GetWorkspace().toolHost.IsBusy());
+  }
+  QCOMPARE(windows()[0]->pos(), origin);
+  QCOMPARE(windows()[1]->pos(), origin + step);
+  // A new document's window goes on from there.
+  Frame().PlaceNewDocumentWindow(AddChild());
+  QCOMPARE(windows()[2]->pos(), origin + 2 * step);
+
+  // "层叠" from a scattered state: each window one step from the last.
+  for (QMdiSubWindow* window : windows()) window->move(40, 40);
+  Frame().TriggerCommand(32870);
+  for (int i = 0; i < 3; ++i) QCOMPARE(windows()[i]->pos(), origin + i * step);
+  // The next window follows the cascaded ones.
+  Frame().PlaceNewDocumentWindow(AddChild());
+  QCOMPARE(windows()[3]->pos(), origin + 3 * step);
+
+  // With every window closed the places start afresh.
+  QVERIFY(Frame().CloseAllChildren());
+  QTRY_COMPARE(windows().size(), 0);
+  Frame().QueueFiles({files[1]});
+  QTRY_COMPARE(windows().size(), 1);
+  QTRY_VERIFY(!Frame().GetWorkspace().toolHost.IsBusy());
+  QCOMPARE(windows()[0]->pos(), origin);
+  QVERIFY(Frame().CloseAllChildren());
+  QTRY_COMPARE(windows().size(), 0);
+  QCOMPARE(prompt_->texts, QStringList());
 }
 
 void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {

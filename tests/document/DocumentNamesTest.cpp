@@ -24,19 +24,44 @@ TEST(DocumentNames, ProposedSaveName) {
     EXPECT_EQ(ProposedSaveName(QString::fromUtf8(c.path), c.number), QString::fromUtf8(c.proposed)) << c.path;
 }
 
-TEST(DocumentNames, SaveFilterAddsItsExtensionWithCase) {
+TEST(DocumentNames, ATypedExtensionWeWriteIsKeptElseTheFilterAddsItsOwn) {
   const struct {
     const char* name;
     int filter;
     const char* result;
   } cases[] = {
-      {"a.jpg", kFilterJpeg, "a.jpg"},   {"a.jpeg", kFilterJpeg, "a.jpeg"}, {"A.JPG", kFilterJpeg, "A.JPG.jpg"},
-      {"a", kFilterGif, "a.gif"},        {"a.tiff", kFilterTiff, "a.tiff"}, {"a.png", kFilterTiff, "a.png.tif"},
-      {"a.png", kFilterPng, "a.png"},    {"a", kFilterBmp, "a.bmp"},        {"a.lvd", kFilterLvd, "a.lvd"},
-      {"a.jpeg", kFilterPng, "a.jpeg.png"},
+      {"/p/picos_edit.png", kFilterJpeg, "/p/picos_edit.png"},  // the typed format wins over the filter
+      {"/p/a.jpg", kFilterJpeg, "/p/a.jpg"},
+      {"/p/a.jpeg", kFilterPng, "/p/a.jpeg"},
+      {"/p/a.jpe", kFilterGif, "/p/a.jpe"},
+      {"/p/a.tiff", kFilterBmp, "/p/a.tiff"},
+      {"/p/a.tif", kFilterLvd, "/p/a.tif"},
+      {"/p/a.gif", kFilterTiff, "/p/a.gif"},
+      {"/p/a.bmp", kFilterJpeg, "/p/a.bmp"},
+      {"/p/a.lvd", kFilterPng, "/p/a.lvd"},
+      {"/p/A.JPG", kFilterJpeg, "/p/A.JPG"},  // without regard to case
+      {"/p/A.Png", kFilterTiff, "/p/A.Png"},
+      {"/p/a", kFilterGif, "/p/a.gif"},
+      {"/p/a", kFilterJpeg, "/p/a.jpg"},
+      {"/p/a", kFilterTiff, "/p/a.tif"},
+      {"/p/a", kFilterPng, "/p/a.png"},
+      {"/p/a", kFilterBmp, "/p/a.bmp"},
+      {"/p/a", kFilterLvd, "/p/a.lvd"},
+      {"/p/a.png.txt", kFilterPng, "/p/a.png.txt.png"},  // only the last extension counts
+      {"/p/a.pcx", kFilterBmp, "/p/a.pcx.bmp"},
+      {"/p/v1.2", kFilterJpeg, "/p/v1.2.jpg"},
+      {"/p/my.png/pic", kFilterTiff, "/p/my.png/pic.tif"},  // a dot in a folder is no extension
+      {"/p/my.photos/pic.gif", kFilterJpeg, "/p/my.photos/pic.gif"},
+      {"/p/.png", kFilterJpeg, "/p/.png"},  // a name that is all extension saves in that format
+      {"/p/a.png", -1, "/p/a.png"},
+      {"/p/a", 99, "/p/a.jpg"},  // an unknown filter counts as the first
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ApplySaveFilter(QString::fromUtf8(c.name), c.filter), QString::fromUtf8(c.result)) << c.name;
+  for (const auto& c : cases) {
+    const QString result = ApplySaveFilter(QString::fromUtf8(c.name), c.filter);
+    EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.name << " " << c.filter;
+    // The name the dialog gives is always one the writer takes.
+    EXPECT_NE(SaveFormatOfPath(result), kSaveUnknown) << c.name;
+  }
 }
 
 TEST(DocumentNames, ExtensionSelectsTheWriter) {

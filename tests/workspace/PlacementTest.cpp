@@ -61,6 +61,41 @@ TEST(Placement, CascadeStepsUntilEachLimit) {
   for (const WindowRect& r : CascadeRects(narrow, 3)) EXPECT_EQ(r, (WindowRect{5, 5, 790, 440}));
 }
 
+TEST(Placement, RecomputedPlacesGoOnWhileWindowsAreOpen) {
+  const ClientArea small{0, 0, 1280, 700};  // column limit 58, row limit 2
+  const ClientArea narrow{0, 0, 800, 500};  // no steps at all
+  PlacementParameters at7x1 = ComputePlacement(small, 1280, 0);
+  at7x1.column = 7;
+  at7x1.row = 1;
+  PlacementParameters beyond = at7x1;
+  beyond.column = 70;
+  beyond.row = 5;
+  const struct {
+    const char* name;
+    PlacementParameters current;
+    ClientArea client;
+    bool windowsOpen;
+    WindowRect expected;
+  } cases[] = {
+      {"NothingYet", {}, small, false, {5, 5, 806, 604}},
+      {"CarriedOn", at7x1, small, true, {61, 18, 806, 604}},
+      {"NoWindowStartsAfresh", at7x1, small, false, {5, 5, 806, 604}},
+      {"HeldWithinTheLimits", beyond, small, true, {469, 31, 806, 604}},
+      {"SmallerClientNoSteps", at7x1, narrow, true, {5, 5, 790, 440}},
+  };
+  for (const auto& c : cases) {
+    PlacementParameters p = RecomputePlacement(c.current, c.client, 1280, 0, c.windowsOpen);
+    EXPECT_EQ(PlacementRect(p), c.expected) << c.name;
+    EXPECT_EQ(p.columnLimit, ComputePlacement(c.client, 1280, 0).columnLimit) << c.name;
+  }
+  // Each window opened after another lands one step further.
+  PlacementParameters p = RecomputePlacement({}, small, 1280, 0, false);
+  const WindowRect first = PlacementRect(p);
+  AdvancePlacement(p);
+  p = RecomputePlacement(p, small, 1280, 0, true);
+  EXPECT_EQ(PlacementRect(p), (WindowRect{first.x + 8, first.y + 13, first.width, first.height}));
+}
+
 struct TileCase {
   int count;
   TileGrid horizontal;
