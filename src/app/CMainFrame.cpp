@@ -25,6 +25,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
+#include "app/CommandUpdateFilter.h"
 #include "app/DocumentPalettes.h"
 #include "app/ToolWindows.h"
 #include "pixel/LookupTables.h"
@@ -82,7 +83,9 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
 }
 
 CMainFrame::~CMainFrame() {
-  qApp->removeEventFilter(this);
+  // No command is brought up to date any more while the frame goes.
+  delete commandUpdates_;
+  commandUpdates_ = nullptr;
   // The tool host tells no window of the tools any more, the Workspace none of the palettes.
   toolWindows_.reset();
   documentPalettes_.reset();
@@ -122,7 +125,7 @@ bool CMainFrame::Create() {
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->viewport()->installEventFilter(this);
-  qApp->installEventFilter(this);
+  commandUpdates_ = new CommandUpdateFilter([this] { UpdateCommands(); }, this);
   setCentralWidget(mdi_);
 
   toolWindows_ = std::make_unique<ToolWindows>(*this);
@@ -339,19 +342,6 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-  // A disabled action's key does nothing, and a mouse gesture (a stroke, a
-  // marquee) changes what is available without passing through a command.
-  // So the commands are brought up to date before any key is matched against
-  // their shortcuts, and after every mouse gesture for the bars and buttons.
-  if (event->type() == QEvent::ShortcutOverride) {
-    UpdateCommands();
-  } else if (event->type() == QEvent::MouseButtonRelease && !commandUpdatePending_) {
-    commandUpdatePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      commandUpdatePending_ = false;
-      UpdateCommands();
-    });
-  }
   if (mdi_ && watched == mdi_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -30,6 +30,7 @@ class StatusBarPanel;
 class CChildFrame;
 class DocumentPalettes;
 class ToolWindows;
+class CommandUpdateFilter;
 class CLumaroDoc;
 class CLumaroView;
 class QtDocumentDialogs;
@@ -199,7 +200,7 @@ class CMainFrame : public QMainWindow {
   MdiDoubleClick doubleClick_;
   int closingAll_ = 0;
   bool shutDown_ = false;
-  bool commandUpdatePending_ = false;
+  CommandUpdateFilter* commandUpdates_ = nullptr;
   std::unique_ptr<QtDocumentDialogs> dialogs_;
   std::unique_ptr<DocumentSession> session_;
   QTimer* fileQueueTimer_ = nullptr;

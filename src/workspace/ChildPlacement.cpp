@@ -34,12 +34,15 @@ PlacementParameters ComputePlacement(const ClientArea& client, int screenWidth, 
   const int clientHeight = client.Height();
   if (h < clientHeight) {
     p.height = h;
-    // A negative limit would let the row counter never advance; it means 0.
-    p.rowLimit = std::max((clientHeight - h - 60) / 13, 0);
+    p.rowLimit = (clientHeight - h - 60) / 13;
   } else {
     p.height = clientHeight - 60;
     p.rowLimit = 0;
   }
+  // Where that leaves no row steps (a tall window), the windows still step
+  // down as far as the area holds them, so that the title bars behind stay
+  // in sight; never a negative limit.
+  if (p.rowLimit <= 0) p.rowLimit = std::max((clientHeight - p.height - 5) / 13, 0);
   p.xOrigin = left + 5;
   return p;
 }

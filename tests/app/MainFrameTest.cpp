@@ -438,14 +438,6 @@ void MainFrameTest::droppedFilesQueueAndDoubleClickOnTheEmptyArea() {
   prompt_->Reset();
 
   // Ctrl + double-click asks for a new document: the new-image dialog comes up (cancelled here).
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-  // Under the thread checker the dialog's loop, started from inside a sent
-  // press, does not end when the dialog is cancelled (no race is reported);
-  // the normal build runs this part.
-  QSKIP("the new-image dialog started by a sent press does not end under the thread checker");
-#endif
-#endif
   QString shownTitle;
   QTimer::singleShot(0, [&shownTitle] {
     if (QWidget* modal = QApplication::activeModalWidget()) {

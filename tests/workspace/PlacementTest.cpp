@@ -2,6 +2,8 @@
 // on the screen, and the brush-size keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/BrushSizeKeys.h"
 #include "workspace/ChildPlacement.h"
 #include "workspace/DialogPositions.h"
@@ -20,17 +22,19 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacements[] = {
-    // w = max(960, 1446) = 1446; h = 1084 does not fit 1000 rows.
-    {"FullHdHidden", {0, 0, 1920, 1000}, 1920, 0, {5, 0, 0, 58, 0, 1446, 940}},
+    // w = max(960, 1446) = 1446; h = 1084 does not fit 1000 rows: the height
+    // is 940 and the rows step within the 60 left, (1000 - 940 - 5) / 13 = 4.
+    {"FullHdHidden", {0, 0, 1920, 1000}, 1920, 0, {5, 0, 0, 58, 4, 1446, 940}},
     // Palettes shown and 1446 < 1920 - 324: 100 left, 224 right are kept free.
-    {"FullHdPalettes", {0, 0, 1920, 1000}, 1920, 1, {105, 0, 0, 17, 0, 1446, 940}},
+    {"FullHdPalettes", {0, 0, 1920, 1000}, 1920, 1, {105, 0, 0, 17, 4, 1446, 940}},
     // w = 806, h = 604 fits 700: rows (700 - 604 - 60) / 13 = 2.
     {"SmallScreenHidden", {0, 0, 1280, 700}, 1280, 0, {5, 0, 0, 58, 2, 806, 604}},
     {"SmallScreenPalettes", {0, 0, 1280, 700}, 1280, 1, {105, 0, 0, 17, 2, 806, 604}},
     // A client narrower than w: the window takes the client less 10, no columns.
-    {"NarrowClient", {0, 0, 800, 500}, 1920, 1, {5, 0, 0, 0, 0, 790, 440}},
-    // h fits, but by less than 60 rows: no row steps (never a negative limit).
-    {"BarelyTaller", {0, 0, 1280, 640}, 1280, 0, {5, 0, 0, 58, 0, 806, 604}},
+    {"NarrowClient", {0, 0, 800, 500}, 1920, 1, {5, 0, 0, 0, 4, 790, 440}},
+    // h fits, but by less than 60 rows: the rows the area holds, (640 - 604 - 5) / 13 = 2.
+    {"BarelyTaller", {0, 0, 1280, 640}, 1280, 0, {5, 0, 0, 58, 2, 806, 604}},
+    {"JustTaller", {0, 0, 1280, 610}, 1280, 0, {5, 0, 0, 58, 0, 806, 604}},
 };
 
 TEST(Placement, ParametersFollowClientScreenAndPalettes) {
@@ -57,13 +61,15 @@ TEST(Placement, CascadeStepsUntilEachLimit) {
   EXPECT_EQ(rects[3], (WindowRect{29, 31, 806, 604}));  // the row stays at its limit
   EXPECT_EQ(rects[4], (WindowRect{37, 31, 806, 604}));
 
-  PlacementParameters narrow = ComputePlacement({0, 0, 800, 500}, 1920, 0);  // no steps at all
-  for (const WindowRect& r : CascadeRects(narrow, 3)) EXPECT_EQ(r, (WindowRect{5, 5, 790, 440}));
+  PlacementParameters narrow = ComputePlacement({0, 0, 800, 500}, 1920, 0);  // rows only
+  const std::vector<WindowRect> down = CascadeRects(narrow, 6);
+  for (size_t i = 0; i < down.size(); ++i)
+    EXPECT_EQ(down[i], (WindowRect{5, 5 + 13 * int(std::min<size_t>(i, 4)), 790, 440})) << i;
 }
 
 TEST(Placement, RecomputedPlacesGoOnWhileWindowsAreOpen) {
   const ClientArea small{0, 0, 1280, 700};  // column limit 58, row limit 2
-  const ClientArea narrow{0, 0, 800, 500};  // no steps at all
+  const ClientArea narrow{0, 0, 800, 500};  // no column steps, row limit 4
   PlacementParameters at7x1 = ComputePlacement(small, 1280, 0);
   at7x1.column = 7;
   at7x1.row = 1;
@@ -81,7 +87,7 @@ TEST(Placement, RecomputedPlacesGoOnWhileWindowsAreOpen) {
       {"CarriedOn", at7x1, small, true, {61, 18, 806, 604}},
       {"NoWindowStartsAfresh", at7x1, small, false, {5, 5, 806, 604}},
       {"HeldWithinTheLimits", beyond, small, true, {469, 31, 806, 604}},
-      {"SmallerClientNoSteps", at7x1, narrow, true, {5, 5, 790, 440}},
+      {"SmallerClientNoColumns", at7x1, narrow, true, {5, 18, 790, 440}},
   };
   for (const auto& c : cases) {
     PlacementParameters p = RecomputePlacement(c.current, c.client, 1280, 0, c.windowsOpen);
