@@ -269,6 +269,21 @@ void CanvasViewTest::EveryWheelZoomShowsEachPixelWhereItBelongs() {
   }
   view->SetZoomMode(kZoomFitOnScreen);
   check(QStringLiteral("fit on screen %1").arg(double(view->Zoom())));
+  // The zoom tool's clicks (steps of 1.1 about the pointer) from fit on screen.
+  for (const bool in : {true, false}) {
+    view->SetZoomMode(kZoomFitOnScreen);
+    float before = 0;
+    for (int step = 0; step < 40 && view->Zoom() != before; ++step) {
+      before = view->Zoom();
+      view->ZoomStepAt({centre.x() + 13, centre.y() - 7}, in);
+      if (view->Zoom() != before) check(QStringLiteral("zoom tool to %1").arg(double(view->Zoom())));
+    }
+  }
+  // Zooms that a drawn zoom rectangle or a typed value gives: anywhere between the steps.
+  for (const float zoom : {4.15f, 3.3333333f, 2.5f, 1.37f, 0.7312f, 0.41517f, 7.77f, 11.9f}) {
+    view->ZoomAt(zoom, 1234.5, 987.25, {centre.x(), centre.y()});
+    check(QStringLiteral("zoom %1").arg(double(view->Zoom())));
+  }
   view->SetZoomMode(kZoomPrintSize);
   QCOMPARE(ZoomPercent(view->Zoom()), 188);
   check(QStringLiteral("print size %1").arg(double(view->Zoom())));
