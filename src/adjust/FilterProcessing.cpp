@@ -147,8 +147,8 @@ bool ImageProcessor::FinishBlur(int apply, int position) {
   if (!Active()) return false;
   position = ClampPosition(position);
   const BlurFilter blur = BlurOf(position);
-  const CommitStep commit = [blur](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
-    return ApplyFilterToLayer(store, source, target, mask, blur.kernel, blur.rule);
+  const CommitStep commit = [blur](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask, const WorkStop& stop) {
+    return ApplyFilterToLayer(store, source, target, mask, blur.kernel, blur.rule, &stop);
   };
   CanvasRect rect = LayerRect(*sourceLayer_);
   if (position > kLightBlurPositions) {
@@ -168,8 +168,8 @@ bool ImageProcessor::SharpenOnce(ImageDocument& document) {
   const FilterKernel kernel = SharpenOnceKernel();
   return RunFilterAtOnce(
       document,
-      [kernel](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
-        return ApplyFilterToLayer(store, source, target, mask, kernel, WeightCoveragePixel);
+      [kernel](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask, const WorkStop& stop) {
+        return ApplyFilterToLayer(store, source, target, mask, kernel, WeightCoveragePixel, &stop);
       },
       kSharpenName);
 }
@@ -196,11 +196,11 @@ bool ImageProcessor::FinishSharpen(int apply, int amount, int radius) {
   radius = std::clamp(radius, 1, 100);
   FrameServices& frame = document_->Services().Frame();
   const CommitStep commit = [amount, radius, &frame](FileDynamicStore& store, const Layer& source, Layer& target,
-                                                     const Layer* mask) {
+                                                     const Layer* mask, const WorkStop& stop) {
     frame.BeginProgress(6);
     frame.StepProgress();
     const int result = ApplyFilterToLayer(store, source, target, mask,
-                                          SharpenKernel(amount, radius + 1, [&frame] { frame.StepProgress(); }), {});
+                                          SharpenKernel(amount, radius + 1, [&frame] { frame.StepProgress(); }), {}, &stop);
     frame.StepProgress();
     frame.StepProgress();
     frame.EndProgress();
@@ -244,7 +244,7 @@ bool ImageProcessor::FinishAddNoise(int apply, int amount, bool monochrome) {
   amount = std::clamp(amount, 0, 100);
   RandomNumbers* random = random_;
   const CommitStep commit = [random, amount, monochrome](FileDynamicStore& store, const Layer& source, Layer& target,
-                                                         const Layer* mask) {
+                                                         const Layer* mask, const WorkStop& stop) {
     if (!random) return 0;
     return ApplyFilterToLayer(
         store, source, target, mask,
@@ -253,7 +253,7 @@ bool ImageProcessor::FinishAddNoise(int apply, int amount, bool monochrome) {
               DrawNoise(*random, int64_t(planes.rect.width) * planes.rect.height, monochrome);
           AddNoisePixels(planes, values, draws.data(), monochrome, amount);
         },
-        {});
+        {}, &stop);
   };
   const CanvasRect own = LayerRect(*sourceLayer_);
   const bool committed = Finish(apply, commit, kAddNoiseName, &own);
@@ -282,8 +282,8 @@ bool ImageProcessor::FinishMosaic(int apply, int cell) {
   if (!Active()) return false;
   cell = std::clamp(cell, 2, 200);
   const FilterKernel kernel = MosaicKernel(cell);
-  const CommitStep commit = [kernel](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
-    return ApplyFilterToLayer(store, source, target, mask, kernel, WeightMosaicPixel);
+  const CommitStep commit = [kernel](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask, const WorkStop& stop) {
+    return ApplyFilterToLayer(store, source, target, mask, kernel, WeightMosaicPixel, &stop);
   };
   const CanvasRect own = LayerRect(*sourceLayer_);
   return Finish(apply, commit, kMosaicName, &own);
@@ -296,11 +296,11 @@ bool ImageProcessor::ReduceNoise(ImageDocument& document, NoiseReduction kind) {
   if (kind == NoiseReduction::Fine) {
     return RunFilterAtOnce(
         document,
-        [](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
+        [](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask, const WorkStop& stop) {
           return ApplyFilterToLayer(
               store, source, target, mask,
               [](const FilterPlanes& planes, const RowPlane<const uint8_t>&) { SpeckFilterPixels(planes); },
-              WeightCoveragePixel);
+              WeightCoveragePixel, &stop);
         },
         QStringLiteral("减少细杂点"));
   }
@@ -318,7 +318,7 @@ bool ImageProcessor::ReduceNoise(ImageDocument& document, NoiseReduction kind) {
   FrameServices& frame = document.Services().Frame();
   const int steps = layer->height / 500 + 9;
   const CommitStep commit = [filter, steps, &frame](FileDynamicStore& store, const Layer& source, Layer& target,
-                                                    const Layer* mask) {
+                                                    const Layer* mask, const WorkStop& stop) {
     frame.BeginProgress(steps);
     frame.StepProgress();
     const int result = ApplyFilterToLayer(
@@ -326,8 +326,10 @@ bool ImageProcessor::ReduceNoise(ImageDocument& document, NoiseReduction kind) {
         [&](const FilterPlanes& planes, const RowPlane<const uint8_t>&) {
           const LargeBuffer small = TentBlurPixels(planes.rect, planes.source, filter.small);
           frame.StepProgress();
+          if (stop.Wanted()) return;
           const LargeBuffer large = TentBlurPixels(planes.rect, planes.source, filter.large);
           frame.StepProgress();
+          if (stop.Wanted()) return;
           if (!small || !large) {
             // Without the working memory the layer stays as it was.
             for (int y = 0; y < planes.rect.height; ++y)
@@ -337,7 +339,7 @@ bool ImageProcessor::ReduceNoise(ImageDocument& document, NoiseReduction kind) {
           TwoBlurPixels(planes, small.data(), large.data(), 10, filter.limit);
           for (int i = 0; i < planes.rect.height / 500; ++i) frame.StepProgress();
         },
-        WeightAllBytes);
+        WeightAllBytes, &stop);
     frame.EndProgress();
     return result;
   };

@@ -107,7 +107,13 @@ bool ImageProcessor::Commit(const CommitStep& commit, const QString& name, const
                                         LayerType::Pixel)
                  : layers.BeginEdit();
     if (!target) return false;
-    if (commit(layers.Store(), *source, *target, mask.get()) != 1) {
+    // Only the pixels are computed through the long-work runner; the edit
+    // begins and ends here, so that a stopped commit leaves the layer and
+    // the history as they were.
+    int result = 0;
+    const FrameServices::WorkEnd end = document_->Services().Frame().RunLongWork(
+        [&](const WorkStop& stop) { result = commit(layers.Store(), *source, *target, mask.get(), stop); });
+    if (end != FrameServices::WorkEnd::Finished || result != 1) {
       layers.EndEdit(0);
       return false;
     }
@@ -145,8 +151,9 @@ namespace {
 
 // The commit of a row operation through ApplyToLayer.
 ImageProcessor::CommitStep RowCommit(std::shared_ptr<const RowOperation> operation) {
-  return [operation](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
-    return ApplyToLayer(*operation, store, source, target, mask);
+  return [operation](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
+                     const WorkStop& stop) {
+    return ApplyToLayer(*operation, store, source, target, mask, kRowWorkers, &stop);
   };
 }
 
@@ -297,8 +304,9 @@ bool ImageProcessor::FinishShadowsHighlights(int apply, const ShadowsHighlightsS
   FrameServices& frame = document_->Services().Frame();
   const int range = settings.range;
   return Finish(apply,
-                [rule, range, &frame](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask) {
-                  return CommitShadowsHighlights(store, source, target, mask, rule, range, frame);
+                [rule, range, &frame](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
+                                      const WorkStop& stop) {
+                  return CommitShadowsHighlights(store, source, target, mask, rule, range, frame, &stop);
                 },
                 kShadowsHighlightsName);
 }

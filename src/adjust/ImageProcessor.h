@@ -31,6 +31,7 @@
 
 #include "layers/Layer.h"
 #include "pixel/CanvasRect.h"
+#include "pixel/WorkStop.h"
 
 namespace lumaro {
 
@@ -194,8 +195,10 @@ class ImageProcessor {
 
  public:
   // Computes the target layer from the source layer, weighted by the mask
-  // (null: none); 1 on success.
-  using CommitStep = std::function<int(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask)>;
+  // (null: none); 1 on success. It only computes pixels (it may run on a
+  // worker thread) and gives up, returning 0, when the stop is asked for.
+  using CommitStep = std::function<int(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
+                                       const WorkStop& stop)>;
 
  private:
   bool Begin(ImageDocument& document, int mode);

@@ -147,7 +147,8 @@ class ScratchBlock {
 }  // namespace
 
 int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame) {
+                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame,
+                            const WorkStop* stop) {
   const std::optional<LayerRowSource> from = LayerRowSource::Of(store, source);
   const std::optional<LayerRowSource> to = LayerRowSource::Of(store, target);
   if (!from || !to || from->bitCount != 32 || to->bitCount != 32 || from->width != to->width ||
@@ -172,18 +173,26 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
   frame.StepProgress();
   // Stored rows run bottom-up in the layer and in the planes alike.
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
-    for (int y = first; y < last; ++y) {
+    for (int y = first; y < last && !StopWanted(stop); ++y) {
       const uint8_t* row = in.data() + from->stride * uint64_t(y);
       uint8_t* stretched = plane.data() + stride * y;
       for (int x = 0; x < width; ++x) rule.Stretch(row + 4 * x, stretched + 3 * x);
     }
   });
   frame.StepProgress();
+  if (StopWanted(stop)) {
+    frame.EndProgress();
+    return 0;
+  }
   BlurStretchedPlane(plane.data(), scratch.data(), width, height, stride, ShadowsBlurRadius(range, width, height),
                      [&frame] { frame.StepProgress(); });
   frame.StepProgress();
+  if (StopWanted(stop)) {
+    frame.EndProgress();
+    return 0;
+  }
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
-    for (int y = first; y < last; ++y) {
+    for (int y = first; y < last && !StopWanted(stop); ++y) {
       const uint8_t* row = in.data() + from->stride * uint64_t(y);
       const uint8_t* blurred = plane.data() + stride * y;
       uint8_t* result = out.data() + to->stride * uint64_t(y);
@@ -207,7 +216,7 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
   frame.StepProgress();
   frame.StepProgress();
   frame.EndProgress();
-  return 1;
+  return StopWanted(stop) ? 0 : 1;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "adjust/SampledArea.h"
 #include "layers/CurrentLayerSource.h"
 #include "layers/LayerRowSource.h"
+#include "pixel/WorkStop.h"
 
 namespace lumaro {
 
@@ -69,7 +70,8 @@ void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height,
 // source, weighted by mask (null: none). Progress in six steps. 1, or 0 when
 // the buffers cannot be had.
 int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame);
+                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame,
+                            const WorkStop* stop = nullptr);
 
 // The preview of the visible part of the layer: sampled at the display zoom
 // (every pixel at zoom 1 or more, with a margin wide enough for any radius,

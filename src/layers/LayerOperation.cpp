@@ -10,7 +10,7 @@
 namespace lumaro {
 
 int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const Layer& source, Layer& target,
-                 const Layer* mask, int workers) {
+                 const Layer* mask, int workers, const WorkStop* stop) {
   const std::optional<LayerRowSource> from = LayerRowSource::Of(store, source);
   const std::optional<LayerRowSource> to = LayerRowSource::Of(store, target);
   if (!from || !to || from->bitCount != 32 || to->bitCount != 32 || from->width != to->width ||
@@ -74,8 +74,8 @@ int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const L
     maskPlane = {values.data() + selection->stride * maskRow + (left - selection->Left()),
                  -int64_t(selection->stride)};
   }
-  RunRowOperation(operation, rect, sourcePlane, maskPlane, outputPlane, workers);
-  return 1;
+  RunRowOperation(operation, rect, sourcePlane, maskPlane, outputPlane, workers, stop);
+  return StopWanted(stop) ? 0 : 1;
 }
 
 }  // namespace lumaro

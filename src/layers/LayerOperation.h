@@ -15,8 +15,9 @@ class Layer;
 // working copy of an edit transaction), the mask is matched to source's
 // place. The rows are shared out among workers threads with the same result
 // as one. 1 on success; 0, with nothing written, when the layers do not fit
-// together or their rows cannot be mapped.
+// together or their rows cannot be mapped; 0, with target unfinished, when
+// the stop was asked for.
 int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const Layer& source, Layer& target,
-                 const Layer* mask, int workers = kRowWorkers);
+                 const Layer* mask, int workers = kRowWorkers, const WorkStop* stop = nullptr);
 
 }  // namespace lumaro

@@ -7,6 +7,8 @@
 // the same pixel for the same old pixel and selection value.
 #include <cstdint>
 
+#include "pixel/WorkStop.h"
+
 namespace lumaro {
 
 // One row handed to an operation: width 32-bit pixels B, G, R, A (coverage
@@ -53,7 +55,9 @@ struct RowPlane {
 // Applies the operation to every row of the rectangle, the rows shared out
 // among workers threads (see ForEachRowRange); the result does not depend on
 // their number. An empty mask plane (null origin) means everything is selected.
+// With a stop that is asked for, the remaining rows are left as they are.
 void RunRowOperation(const RowOperation& operation, RowRect rect, RowPlane<const uint8_t> source,
-                     RowPlane<const uint8_t> mask, RowPlane<uint8_t> output, int workers);
+                     RowPlane<const uint8_t> mask, RowPlane<uint8_t> output, int workers,
+                     const WorkStop* stop = nullptr);
 
 }  // namespace lumaro

@@ -7,6 +7,7 @@
 
 #include "../selection/SelectionFixture.h"
 #include "adjust/ImageProcessor.h"
+#include "platform/FrameServices.h"
 #include "platform/RandomNumbers.h"
 #include "layers/CurrentLayerSource.h"
 #include "selection/SelectionCommands.h"
@@ -171,6 +172,52 @@ TEST_F(ImageProcessorTest, CancelLeavesLayerAndHistoryUntouched) {
     EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
     EXPECT_FALSE(Processor().Active());
   }
+}
+
+// A frame whose long work is asked to stop before it starts, as Esc pressed
+// at once does: the work runs, gives up, and the frame reports it stopped.
+class StoppingFrame : public FrameServices {
+ public:
+  WorkEnd RunLongWork(const std::function<void(const WorkStop& stop)>& work) override {
+    WorkStop stop;
+    stop.Request();
+    work(stop);
+    ++runs;
+    return WorkEnd::Stopped;
+  }
+  int runs = 0;
+};
+
+TEST_F(ImageProcessorTest, AStoppedCommitLeavesLayerAndHistoryUntouched) {
+  StoppingFrame frame;
+  workspace.SetFrame(&frame);
+  FillPattern();
+  const LayerPtr before = Current();
+  const std::vector<uint8_t> original = LayerPixels();
+  const QStringList rows = Doc().HistoryRows();
+  const auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(Current(), before);
+    EXPECT_EQ(LayerPixels(), original);
+    EXPECT_EQ(Doc().HistoryRows(), rows);
+    EXPECT_FALSE(Doc().display.previewSource);
+    EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
+    EXPECT_FALSE(Processor().Active());
+  };
+  for (const Adjustment& adjustment : AdjustmentsAndFilters()) {
+    ASSERT_TRUE(adjustment.begin(Processor(), Doc()));
+    adjustment.preview(Processor());
+    EXPECT_FALSE(adjustment.finish(Processor(), 1));
+    unchanged(adjustment.history);
+  }
+  EXPECT_FALSE(Processor().Invert(Doc()));
+  unchanged("反色");
+  for (const NoiseReduction kind : {NoiseReduction::Fine, NoiseReduction::Medium, NoiseReduction::Coarse}) {
+    EXPECT_FALSE(Processor().ReduceNoise(Doc(), kind));
+    unchanged("noise reduction");
+  }
+  EXPECT_EQ(frame.runs, int(AdjustmentsAndFilters().size()) + 4);
+  workspace.SetFrame(nullptr);
 }
 
 TEST_F(ImageProcessorTest, ImmediateCommands) {

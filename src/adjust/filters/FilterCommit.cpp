@@ -17,7 +17,7 @@ void WeightAllBytes(const uint8_t* old, uint8_t* out, int m) {
 }
 
 int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                       const FilterKernel& kernel, const SelectionRule& rule) {
+                       const FilterKernel& kernel, const SelectionRule& rule, const WorkStop* stop) {
   const std::optional<LayerRowSource> from = LayerRowSource::Of(store, source);
   const std::optional<LayerRowSource> to = LayerRowSource::Of(store, target);
   if (!from || !to || from->bitCount != 32 || to->bitCount != 32 || source.Block() == target.Block()) return 0;
@@ -76,7 +76,9 @@ int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& targ
   }
 
   const FilterPlanes planes{{width, height}, old, {out.data(), int64_t(to->stride)}};
+  if (StopWanted(stop)) return 0;
   kernel(planes, maskPlane);
+  if (StopWanted(stop)) return 0;
   if (rule) WeightFilteredRows(planes, maskPlane, rule);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "adjust/filters/FilterPlanes.h"
+#include "pixel/WorkStop.h"
 #include "store/FileDynamicStore.h"
 
 namespace lumaro {
@@ -25,9 +26,10 @@ using FilterKernel = std::function<void(const FilterPlanes& planes, const RowPla
 // (the same one unless the filter grows the layer). rule may be empty when
 // the kernel has weighed the selection itself. 1 on success; 0 when the
 // layers do not fit together or their rows cannot be mapped or the working
-// memory cannot be had.
+// memory cannot be had; 0, with target unfinished, when the stop was asked
+// for (it is looked at before and after the kernel).
 int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                       const FilterKernel& kernel, const SelectionRule& rule);
+                       const FilterKernel& kernel, const SelectionRule& rule, const WorkStop* stop = nullptr);
 
 // The rule of filters that weigh every byte the same: the new pixel moves from
 // the old one by m percent.
