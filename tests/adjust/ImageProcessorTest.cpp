@@ -54,6 +54,16 @@ class ImageProcessorTest : public SelectionFixture {
     for (int y = 0; y < Doc().Height(); ++y) source->ReadRow(y, columns.data(), width, out.data() + size_t(y) * width * 4);
     return out;
   }
+  // The layer, its pixels and the history as they were, with no preview
+  // left and no adjustment running.
+  void ExpectUntouched(const LayerPtr& before, const std::vector<uint8_t>& original, const QStringList& rows) {
+    EXPECT_EQ(Current(), before);
+    EXPECT_EQ(LayerPixels(), original);
+    EXPECT_EQ(Doc().HistoryRows(), rows);
+    EXPECT_FALSE(Doc().display.previewSource);
+    EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
+    EXPECT_FALSE(Processor().Active());
+  }
   void FeatheredSelection() {
     Install({5, 4, 35, 26}, {100});
     ASSERT_TRUE(FeatherSelection(Doc(), 4));
@@ -165,12 +175,7 @@ TEST_F(ImageProcessorTest, CancelLeavesLayerAndHistoryUntouched) {
     ASSERT_TRUE(adjustment.begin(Processor(), Doc()));
     adjustment.preview(Processor());
     EXPECT_FALSE(adjustment.finish(Processor(), 0));
-    EXPECT_EQ(Current(), before);
-    EXPECT_EQ(LayerPixels(), original);
-    EXPECT_EQ(Doc().HistoryRows(), rows);
-    EXPECT_FALSE(Doc().display.previewSource);
-    EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
-    EXPECT_FALSE(Processor().Active());
+    ExpectUntouched(before, original, rows);
   }
 }
 
@@ -197,12 +202,7 @@ TEST_F(ImageProcessorTest, AStoppedCommitLeavesLayerAndHistoryUntouched) {
   const QStringList rows = Doc().HistoryRows();
   const auto unchanged = [&](const char* what) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(Current(), before);
-    EXPECT_EQ(LayerPixels(), original);
-    EXPECT_EQ(Doc().HistoryRows(), rows);
-    EXPECT_FALSE(Doc().display.previewSource);
-    EXPECT_EQ(workspace.toolHost.animatedOutline.load(), 1);
-    EXPECT_FALSE(Processor().Active());
+    ExpectUntouched(before, original, rows);
   };
   for (const Adjustment& adjustment : AdjustmentsAndFilters()) {
     ASSERT_TRUE(adjustment.begin(Processor(), Doc()));
