@@ -303,10 +303,16 @@ bool ImageProcessor::FinishShadowsHighlights(int apply, const ShadowsHighlightsS
   rule.SetOffsets(ShadowOffsets(settings.shadows, settings.highlights));
   FrameServices& frame = document_->Services().Frame();
   const int range = settings.range;
+  // The planes are taken here, on the thread that owns the store, and given
+  // back when the commit step goes at the end of this call.
+  std::shared_ptr<const ShadowsScratch> planes;
+  if (apply == 1)
+    planes = std::make_shared<const ShadowsScratch>(document_->Layers().Store(), sourceLayer_->width,
+                                                    sourceLayer_->height);
   return Finish(apply,
-                [rule, range, &frame](FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                                      const WorkStop& stop) {
-                  return CommitShadowsHighlights(store, source, target, mask, rule, range, frame, &stop);
+                [rule, range, planes, &frame](FileDynamicStore& store, const Layer& source, Layer& target,
+                                              const Layer* mask, const WorkStop& stop) {
+                  return CommitShadowsHighlights(store, source, target, mask, rule, range, *planes, frame, &stop);
                 },
                 kShadowsHighlightsName);
 }

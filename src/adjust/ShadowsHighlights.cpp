@@ -122,33 +122,33 @@ void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height,
   });
 }
 
-namespace {
-
-// A scratch block of the store, freed when it goes.
-class ScratchBlock {
- public:
-  ScratchBlock(FileDynamicStore& store, uint64_t size) : store_(store), id_(store.AllocBlock(size)) {
-    if (id_) view_ = StoreView::OfBlock(store, id_, 0, size);
+ShadowsScratch::ShadowsScratch(FileDynamicStore& store, int width, int height) : store_(store) {
+  if (width <= 0 || height <= 0) return;
+  const uint64_t bytes = PlaneBytes(width, height);
+  for (Block& block : blocks_) {
+    block.id = store.AllocBlock(bytes);
+    if (block.id) block.view = StoreView::OfBlock(store, block.id, 0, bytes);
   }
-  ~ScratchBlock() {
-    view_.Release();
-    if (id_) store_.FreeBlock(id_);
+  if (blocks_[0].view && blocks_[1].view) {
+    width_ = width;
+    height_ = height;
   }
-  ScratchBlock(const ScratchBlock&) = delete;
-  ScratchBlock& operator=(const ScratchBlock&) = delete;
-  uint8_t* data() const { return view_.data(); }
+}
 
- private:
-  FileDynamicStore& store_;
-  BlockId id_ = 0;
-  StoreView view_;
-};
+ShadowsScratch::~ShadowsScratch() {
+  for (Block& block : blocks_) {
+    block.view.Release();
+    if (block.id) store_.FreeBlock(block.id);
+  }
+}
 
-}  // namespace
+uint64_t ShadowsScratch::PlaneBytes(int width, int height) { return uint64_t(width) * 3 * uint64_t(height); }
+
+bool ShadowsScratch::Fits(int width, int height) const { return width_ == width && height_ == height && width > 0; }
 
 int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame,
-                            const WorkStop* stop) {
+                            const ShadowsHighlightsRule& rule, int range, const ShadowsScratch& planes,
+                            FrameServices& frame, const WorkStop* stop) {
   const std::optional<LayerRowSource> from = LayerRowSource::Of(store, source);
   const std::optional<LayerRowSource> to = LayerRowSource::Of(store, target);
   if (!from || !to || from->bitCount != 32 || to->bitCount != 32 || from->width != to->width ||
@@ -161,13 +161,12 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
   }
   const int width = from->width, height = from->height;
   const int64_t stride = int64_t(width) * 3;
-  const uint64_t planeBytes = uint64_t(stride) * uint64_t(height);
   StoreView in(store, from->rowsOffset, from->stride * uint64_t(height));
   StoreView out(store, to->rowsOffset, to->stride * uint64_t(height));
   StoreView values;
   if (selection) values = StoreView(store, selection->rowsOffset, selection->stride * uint64_t(selection->height));
-  ScratchBlock plane(store, planeBytes), scratch(store, planeBytes);
-  if (!in || !out || (selection && !values) || !plane.data() || !scratch.data()) return 0;
+  if (!in || !out || (selection && !values) || !planes.Fits(width, height)) return 0;
+  uint8_t* const plane = planes.Plane();
 
   frame.BeginProgress(6);
   frame.StepProgress();
@@ -175,7 +174,7 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
     for (int y = first; y < last && !StopWanted(stop); ++y) {
       const uint8_t* row = in.data() + from->stride * uint64_t(y);
-      uint8_t* stretched = plane.data() + stride * y;
+      uint8_t* stretched = plane + stride * y;
       for (int x = 0; x < width; ++x) rule.Stretch(row + 4 * x, stretched + 3 * x);
     }
   });
@@ -184,7 +183,7 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
     frame.EndProgress();
     return 0;
   }
-  BlurStretchedPlane(plane.data(), scratch.data(), width, height, stride, ShadowsBlurRadius(range, width, height),
+  BlurStretchedPlane(plane, planes.Scratch(), width, height, stride, ShadowsBlurRadius(range, width, height),
                      [&frame] { frame.StepProgress(); });
   frame.StepProgress();
   if (StopWanted(stop)) {
@@ -194,7 +193,7 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
   ForEachRowRange(height, kRowWorkers, [&](int first, int last) {
     for (int y = first; y < last && !StopWanted(stop); ++y) {
       const uint8_t* row = in.data() + from->stride * uint64_t(y);
-      const uint8_t* blurred = plane.data() + stride * y;
+      const uint8_t* blurred = plane + stride * y;
       uint8_t* result = out.data() + to->stride * uint64_t(y);
       // The mask row of the same canvas row (none where the mask does not reach it).
       const uint8_t* maskRow = nullptr;

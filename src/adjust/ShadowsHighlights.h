@@ -13,6 +13,8 @@
 #include "layers/CurrentLayerSource.h"
 #include "layers/LayerRowSource.h"
 #include "pixel/WorkStop.h"
+#include "store/FileDynamicStore.h"
+#include "store/StoreView.h"
 
 namespace lumaro {
 
@@ -66,12 +68,39 @@ struct ShadowsHighlightsRule {
 void BlurStretchedPlane(uint8_t* plane, uint8_t* scratch, int width, int height, int64_t stride, int radius,
                         const std::function<void()>& betweenPasses = {});
 
+// The two planes of 3-byte pixels the commit works in, blocks of the store.
+// They are taken and given back by the thread that owns the store, before and
+// after the commit, which may run on another thread.
+class ShadowsScratch {
+ public:
+  ShadowsScratch(FileDynamicStore& store, int width, int height);
+  ~ShadowsScratch();
+  ShadowsScratch(const ShadowsScratch&) = delete;
+  ShadowsScratch& operator=(const ShadowsScratch&) = delete;
+
+  static uint64_t PlaneBytes(int width, int height);
+  // True when both planes were had, for a layer of this size.
+  bool Fits(int width, int height) const;
+  uint8_t* Plane() const { return blocks_[0].view.data(); }
+  uint8_t* Scratch() const { return blocks_[1].view.data(); }
+
+ private:
+  struct Block {
+    BlockId id = 0;
+    StoreView view;
+  };
+  FileDynamicStore& store_;
+  std::array<Block, 2> blocks_;
+  int width_ = 0, height_ = 0;
+};
+
 // The commit: target (the working copy, the same size as source) from
-// source, weighted by mask (null: none). Progress in six steps. 1, or 0 when
-// the buffers cannot be had.
+// source, weighted by mask (null: none), working in planes made for the
+// source's size. Progress in six steps. 1, or 0 when the planes do not fit
+// or the work was stopped.
 int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer& target, const Layer* mask,
-                            const ShadowsHighlightsRule& rule, int range, FrameServices& frame,
-                            const WorkStop* stop = nullptr);
+                            const ShadowsHighlightsRule& rule, int range, const ShadowsScratch& planes,
+                            FrameServices& frame, const WorkStop* stop = nullptr);
 
 // The preview of the visible part of the layer: sampled at the display zoom
 // (every pixel at zoom 1 or more, with a margin wide enough for any radius,

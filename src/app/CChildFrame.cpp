@@ -10,6 +10,7 @@
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
 #include "ui/CLumaroView.h"
+#include "ui/LongWorkLoop.h"
 
 namespace lumaro {
 
@@ -54,6 +55,11 @@ void CChildFrame::UpdateTitle() {
 bool CChildFrame::QueryClose() { return !document_ || mainFrame_.QueryCloseDocument(*document_); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+  // Long pixel work may be computing this document's pixels.
+  if (LongWorkLoop::Running()) {
+    event->ignore();
+    return;
+  }
   if (!QueryClose()) {
     mainFrame_.ClearClosingAll();
     event->ignore();

@@ -39,6 +39,7 @@
 #include "app/commands/MainFrameCommands.h"
 #include "ui/QtDocumentDialogs.h"
 #include "ui/StartupDialog.h"
+#include "ui/LongWorkLoop.h"
 #include "ui/StatusBarPanel.h"
 
 namespace lumaro {
@@ -74,6 +75,8 @@ CMainFrame::CMainFrame(PlacementParameters& placement, const StartOptions& optio
   fileQueueTimer_ = new QTimer(this);
   fileQueueTimer_->setInterval(kFileQueuePeriodMs);
   connect(fileQueueTimer_, &QTimer::timeout, this, [this] {
+    // Long pixel work owns the documents until it ends.
+    if (LongWorkLoop::Running()) return;
     if (FileQueueBusy()) TriggerCommand(kOpenQueuedCommand);
     if (!FileQueueBusy()) {
       fileQueueTimer_->stop();
@@ -264,8 +267,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // A print job in progress ends by its own dialog; the editor stays.
-  if (workspace_.printing.load() == 1 || FileQueueBusy()) {
+  // A print job in progress ends by its own dialog, long pixel work by its
+  // end or Esc; the editor stays.
+  if (workspace_.printing.load() == 1 || FileQueueBusy() || LongWorkLoop::Running()) {
     event->ignore();
     return;
   }

@@ -1,5 +1,7 @@
 #include "ui/CLumaroView.h"
 
+#include "ui/LongWorkLoop.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -418,6 +420,12 @@ void CLumaroView::PaintInactive(QPainter& painter) {
   const int needHeight = std::max(target.Height(), workspace_.screenHeight);
   if (!layers.displayLayer || layers.displayLayer->width < target.Width() ||
       layers.displayLayer->height < target.Height()) {
+    // No block of the store is taken while long pixel work runs; the
+    // picture comes when the work has ended and every window repaints.
+    if (LongWorkLoop::Running()) {
+      painter.fillRect(QRect(image.left, image.top, image.Width(), image.Height()), kGrey);
+      return;
+    }
     document_.displayWidth = needWidth;
     document_.displayHeight = needHeight;
     layers.CreateDisplayLayer();

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include "ui/LongWorkLoop.h"
+
 namespace lumaro {
 
 StatusBarPanel::StatusBarPanel(QStatusBar* bar) : QObject(bar) {
@@ -89,6 +91,10 @@ void StatusBarPanel::BeginWaitCursor() {
 
 void StatusBarPanel::EndWaitCursor() {
   OnGuiThread([] { QApplication::restoreOverrideCursor(); });
+}
+
+FrameServices::WorkEnd StatusBarPanel::RunLongWork(const std::function<void(const WorkStop& stop)>& work) {
+  return LongWorkLoop::Run(work);
 }
 
 }  // namespace lumaro

@@ -31,6 +31,8 @@ class StatusBarPanel : public QObject, public FrameServices {
   void EndProgress() override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  // On a worker thread while the windows keep painting (LongWorkLoop).
+  WorkEnd RunLongWork(const std::function<void(const WorkStop& stop)>& work) override;
 
   QLabel* Pane(int index) const { return panes_[index]; }
   QProgressBar* Progress() const { return progress_; }
