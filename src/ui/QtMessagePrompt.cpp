@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <atomic>
 #include <vector>
 
 namespace lumaro {
@@ -62,9 +63,12 @@ int QtMessagePrompt::Ask(const PromptRequest& request) {
     return console.Ask(request);
   }
   if (QThread::currentThread() == app->thread()) return ShowBox(request);
-  int answer = kAnswerCancel;
-  QMetaObject::invokeMethod(app, [&answer, &request] { answer = ShowBox(request); }, Qt::BlockingQueuedConnection);
-  return answer;
+  // The blocking call orders the write before the read; the atomic says so to
+  // the thread checker, which does not see inside the toolkit's semaphore.
+  std::atomic<int> answer{kAnswerCancel};
+  QMetaObject::invokeMethod(app, [&answer, &request] { answer.store(ShowBox(request)); },
+                            Qt::BlockingQueuedConnection);
+  return answer.load();
 }
 
 }  // namespace lumaro

@@ -70,10 +70,26 @@ bool WaitFor(const std::function<bool()>& condition) {
   return true;
 }
 
-// Runs act on the user-interface thread, from the worker.
-void OnGuiThread(std::function<void()> act) {
-  QMetaObject::invokeMethod(qApp, std::move(act), Qt::QueuedConnection);
-}
+// Runs act once on the user-interface thread after the worker has called
+// Go(). The thread polls with a timer of its own, so nothing the test makes
+// is handed between the threads but the atomic flag.
+class GuiStep {
+ public:
+  explicit GuiStep(std::function<void()> act) : act_(std::move(act)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (!go_.load()) return;
+      timer_.stop();
+      act_();
+    });
+    timer_.start(2);
+  }
+  void Go() { go_.store(true); }
+
+ private:
+  std::function<void()> act_;
+  std::atomic<bool> go_{false};
+  QTimer timer_;
+};
 
 // Counts the paint events of some widgets, on the user-interface thread.
 class PaintWatch : public QObject {
@@ -171,14 +187,15 @@ void LongWorkTest::palettesPaintDuringWork() {
     if (watched == progress && progress->value() == 25) progressAt25 = true;
   });
   bool allSeen = false;
+  GuiStep repaint([&] {
+    waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    Layers().update();
+    HistoryWindow().update();
+  });
   held_->hold = [&](const WorkStop&) {
     held_->BeginProgress(4);
     held_->StepProgress();
-    OnGuiThread([&] {
-      waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-      Layers().update();
-      HistoryWindow().update();
-    });
+    repaint.Go();
     allSeen = WaitFor([&] { return layersPainted && historyPainted && progressAt25 && waitCursor; });
     held_->EndProgress();
   };
@@ -211,20 +228,21 @@ void LongWorkTest::inputHeldBackAndEscStops() {
   QTRY_COMPARE(Shown(30, 30), 0x1E1E1Eu);
 
   bool escSeen = false;
-  held_->hold = [&](const WorkStop& stop) {
-    OnGuiThread([&] {
-      // A click on "new layer", an undo by key, closes of the document and
-      // of the editor, then Esc.
-      QTest::mouseClick(Layers().Button(LayersPalette::kNewLayerCommand), Qt::LeftButton);
+  GuiStep press([this] {
+    // A click on "new layer", an undo by key, closes of the document and of
+    // the editor, then Esc.
+    QTest::mouseClick(Layers().Button(LayersPalette::kNewLayerCommand), Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &Frame();
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::postEvent(Frame().MdiArea()->activeSubWindow(), new QCloseEvent);
+    QCoreApplication::postEvent(&Frame(), new QCloseEvent);
+    QTimer::singleShot(0, [this] {
       QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &Frame();
-      QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
-      QCoreApplication::postEvent(Frame().MdiArea()->activeSubWindow(), new QCloseEvent);
-      QCoreApplication::postEvent(&Frame(), new QCloseEvent);
-      QTimer::singleShot(0, [this] {
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &Frame();
-        QTest::keyClick(focus, Qt::Key_Escape);
-      });
+      QTest::keyClick(focus, Qt::Key_Escape);
     });
+  });
+  held_->hold = [&](const WorkStop& stop) {
+    press.Go();
     escSeen = WaitFor([&] { return stop.Wanted(); });
   };
   if (throughDialog) {
@@ -265,24 +283,22 @@ void LongWorkTest::messageDuringWorkIsAnswered() {
   QtMessagePrompt boxes;
   InstallPrompt(&boxes);
   std::atomic<int> answer{0};
-  held_->hold = [&](const WorkStop&) {
-    OnGuiThread([] {
-      auto* timer = new QTimer(qApp);
-      QObject::connect(timer, &QTimer::timeout, [timer] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-          auto* box = qobject_cast<QMessageBox*>(window);
-          if (!box || !box->isVisible()) continue;
-          for (QAbstractButton* button : box->buttons())
-            if (button->text() == QStringLiteral("否(&N)")) {
-              timer->deleteLater();
-              timer->stop();
-              QTest::mouseClick(button, Qt::LeftButton);
-              return;
-            }
+  // Answers the box when it shows.
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&answerer] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (!box || !box->isVisible()) continue;
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == QStringLiteral("否(&N)")) {
+          answerer.stop();
+          QTest::mouseClick(button, Qt::LeftButton);
+          return;
         }
-      });
-      timer->start(10);
-    });
+    }
+  });
+  answerer.start(10);
+  held_->hold = [&](const WorkStop&) {
     answer = ShowMessage(QStringLiteral("继续吗?"), PromptIcon::Question, PromptButtons::YesNo);
   };
   const int rows = Document().GetHistory().GetStateCount();
