@@ -62,7 +62,7 @@ EncodeOptions Options(int code) {
 
 // Format, option set: JPEG at 92, JPEG at the highest quality, TIFF LZW, PNG.
 void Encode(benchmark::State& state) {
-  const int format = static_cast<int>(state.range(0));
+  const FileFormat format = static_cast<FileFormat>(state.range(0));
   const EncodeOptions options = Options(static_cast<int>(state.range(1)));
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
@@ -73,7 +73,7 @@ void Encode(benchmark::State& state) {
 }
 
 void Decode(benchmark::State& state) {
-  const int format = static_cast<int>(state.range(0));
+  const FileFormat format = static_cast<FileFormat>(state.range(0));
   std::vector<uint8_t> bytes;
   if (!EncodeImage(ImageRows::Of(Picture()), format, Options(static_cast<int>(state.range(1))), bytes)) std::abort();
   RasterImage image;
@@ -85,26 +85,26 @@ void Decode(benchmark::State& state) {
 }
 
 void BM_EncodeJpeg92(benchmark::State& state) { Encode(state); }
-BENCHMARK(BM_EncodeJpeg92)->Args({kCodecJpeg, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeJpeg92)->Args({int(FileFormat::Jpeg), 0})->Unit(benchmark::kMillisecond);
 void BM_EncodeJpegBest(benchmark::State& state) { Encode(state); }
-BENCHMARK(BM_EncodeJpegBest)->Args({kCodecJpeg, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeJpegBest)->Args({int(FileFormat::Jpeg), 1})->Unit(benchmark::kMillisecond);
 void BM_EncodePng(benchmark::State& state) { Encode(state); }
-BENCHMARK(BM_EncodePng)->Args({kCodecPng, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePng)->Args({int(FileFormat::Png), 0})->Unit(benchmark::kMillisecond);
 void BM_EncodeTiffLzw(benchmark::State& state) { Encode(state); }
-BENCHMARK(BM_EncodeTiffLzw)->Args({kCodecTiff, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeTiffLzw)->Args({int(FileFormat::Tiff), 2})->Unit(benchmark::kMillisecond);
 void BM_DecodeJpeg92(benchmark::State& state) { Decode(state); }
-BENCHMARK(BM_DecodeJpeg92)->Args({kCodecJpeg, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpeg92)->Args({int(FileFormat::Jpeg), 0})->Unit(benchmark::kMillisecond);
 void BM_DecodePng(benchmark::State& state) { Decode(state); }
-BENCHMARK(BM_DecodePng)->Args({kCodecPng, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)->Args({int(FileFormat::Png), 0})->Unit(benchmark::kMillisecond);
 void BM_DecodeTiffLzw(benchmark::State& state) { Decode(state); }
-BENCHMARK(BM_DecodeTiffLzw)->Args({kCodecTiff, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTiffLzw)->Args({int(FileFormat::Tiff), 2})->Unit(benchmark::kMillisecond);
 
 void BM_GifPaletteAndEncode(benchmark::State& state) {
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
     RasterImage indexed;
     if (!MakePaletteImage(ImageRows::Of(Picture()), indexed)) std::abort();
-    if (!EncodeImage(ImageRows::Of(indexed), kCodecGif, EncodeOptions{}, bytes)) std::abort();
+    if (!EncodeImage(ImageRows::Of(indexed), FileFormat::Gif, EncodeOptions{}, bytes)) std::abort();
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Picture().pixels.size()));

@@ -31,10 +31,10 @@ inline bool SamePixels(const RasterImage& a, const RasterImage& b) {
   return true;
 }
 
-inline void RoundTrip(const RasterImage& image, int format) {
+inline void RoundTrip(const RasterImage& image, FileFormat format) {
   if (static_cast<int64_t>(image.width) * image.height > 4096) return;
   std::vector<uint8_t> bytes;
-  if (format == kCodecBmp) {
+  if (format == FileFormat::Bmp) {
     // BMP is written by the editor's own writer and read back by its own reader.
     RasterImage again;
     if (!EncodeOwnBmp(image.pixels.data(), image.width, image.height, bytes)) __builtin_trap();
@@ -45,7 +45,7 @@ inline void RoundTrip(const RasterImage& image, int format) {
   EncodeOptions options;
   options.tiffCompression = kTiffLzw;
   bool encoded = false;
-  if (format == kCodecGif) {
+  if (format == FileFormat::Gif) {
     RasterImage indexed;
     if (!MakePaletteImage(ImageRows::Of(image), indexed)) __builtin_trap();
     if (indexed.colourCount < 1 || indexed.colourCount > 256) __builtin_trap();
@@ -58,10 +58,10 @@ inline void RoundTrip(const RasterImage& image, int format) {
   if (DecodeImage(bytes.data(), bytes.size(), format, again, kFuzzPixelCap) != DecodeResult::Ok) __builtin_trap();
   if (again.width != image.width || again.height != image.height) __builtin_trap();
   // Lossless formats give back the same pixels.
-  if ((format == kCodecPng || format == kCodecTiff) && !SamePixels(again, image)) __builtin_trap();
+  if ((format == FileFormat::Png || format == FileFormat::Tiff) && !SamePixels(again, image)) __builtin_trap();
 }
 
-inline int FuzzFormat(const uint8_t* data, size_t size, int format) {
+inline int FuzzFormat(const uint8_t* data, size_t size, FileFormat format) {
   RasterImage image;
   if (DecodeImage(data, size, format, image, kFuzzPixelCap) != DecodeResult::Ok) {
     if (!image.Empty()) __builtin_trap();

@@ -22,5 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
   }
-  return fuzzing::FuzzFormat(data, size, kCodecBmp);
+  return fuzzing::FuzzFormat(data, size, FileFormat::Bmp);
 }

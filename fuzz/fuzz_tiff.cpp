@@ -6,5 +6,5 @@
 #include "RasterFuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return lumaro::fuzzing::FuzzFormat(data, size, lumaro::kCodecTiff);
+  return lumaro::fuzzing::FuzzFormat(data, size, lumaro::FileFormat::Tiff);
 }

@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliStep.h"
 #include "document/NewImageRules.h"
+#include "document/raster/CodecKit.h"
 #include "layers/LayerRowSource.h"
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
@@ -24,7 +25,7 @@ const char* TypeWord(LayerType type) {
 }
 
 const QStringList kTiffWords{"none", "lzw", "zip", "jpeg"};
-constexpr int kTiffCodes[] = {1, 5, 8, 7};
+constexpr int kTiffCodes[] = {kTiffNone, kTiffLzw, kTiffZip, kTiffJpeg};
 
 bool New(CliSession& session, const CliStep& step) {
   const int width = *IntArg(step.args[0]);

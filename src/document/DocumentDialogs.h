@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "document/FileFormats.h"
 #include "document/NewImageRules.h"
 
 namespace lumaro {
@@ -27,5 +28,29 @@ class DocumentDialogs {
   // empty when cancelled.
   virtual QString AskSaveAsPath(const QString& proposedName, const QString& directory) = 0;
 };
+
+// What a save's options dialog answered.
+struct SaveChoice {
+  int qualityIndex = 0;  // JPEG quality index, or the TIFF dialog's index
+  int compression = 1;   // TIFF compression
+};
+
+// Asks the options dialog of a kind (none answers at once); nothing when cancelled.
+inline std::optional<SaveChoice> AskSaveOptions(DocumentDialogs& dialogs, SaveOptionsKind kind) {
+  switch (kind) {
+    case SaveOptionsKind::Jpeg: {
+      const std::optional<int> index = dialogs.AskJpegOptions();
+      if (!index) return std::nullopt;
+      return SaveChoice{.qualityIndex = *index};
+    }
+    case SaveOptionsKind::Tiff: {
+      const std::optional<TiffChoice> tiff = dialogs.AskTiffOptions();
+      if (!tiff) return std::nullopt;
+      return SaveChoice{.qualityIndex = tiff->qualityIndex, .compression = tiff->compression};
+    }
+    case SaveOptionsKind::None: break;
+  }
+  return SaveChoice{};
+}
 
 }  // namespace lumaro

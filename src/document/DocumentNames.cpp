@@ -10,52 +10,48 @@ QString ProposedSaveName(const QString& path, int number) {
   if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
     return UntitledName(number);
   QString name = QFileInfo(path).fileName();
-  static const char* const kKnown[] = {".jpg", ".gif", ".tif", ".png", ".bmp", ".lvd", ".jpeg", ".tiff"};
-  for (const char* extension : kKnown) {
-    const QString suffix = QString::fromLatin1(extension);
-    if (name.endsWith(suffix, Qt::CaseInsensitive)) {
-      name.chop(suffix.size());
-      break;
+  for (const FileFormatInfo& format : FileFormats())
+    for (const QString& extension : format.extensions) {
+      const QString suffix = QLatin1Char('.') + extension;
+      if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+        name.chop(suffix.size());
+        return name;
+      }
     }
-  }
   return name;
 }
 
 QStringList SaveAsFilters() {
-  return {QStringLiteral("JPG,JPEG文件 (*.jpg *.jpeg)"), QStringLiteral("GIF文件 (*.gif)"),
-          QStringLiteral("TIFF文件 (*.tif *.tiff)"),      QStringLiteral("PNG文件 (*.png)"),
-          QStringLiteral("BMP(24bit) (*.bmp)"),          QStringLiteral("LVD文件 ( Lumaro图像编辑状态存储格式 ) (*.lvd)")};
+  QStringList filters;
+  for (const FileFormatInfo& format : FileFormats()) filters.append(format.saveFilter);
+  return filters;
+}
+
+FileFormat FormatOfSaveFilter(const QString& filter) {
+  for (const FileFormatInfo& format : FileFormats())
+    if (format.saveFilter == filter) return format.format;
+  return FileFormats().front().format;
 }
 
 QStringList OpenFilters() {
-  return {QStringLiteral("所有支持的文件格式 (*.bmp *.jpg *.jpeg *.gif *.tif *.tiff *.png *.lvd)"),
-          QStringLiteral("JPG,JPEG文件 (*.jpg *.jpeg)"),
-          QStringLiteral("GIF文件 (*.gif)"),
-          QStringLiteral("TIFF文件 (*.tiff *.tif)"),
-          QStringLiteral("PNG文件 (*.png)"),
-          QStringLiteral("BMP (*.bmp)"),
-          QStringLiteral("LVD文件 (*.lvd)"),
-          QStringLiteral("所有文件 (*)")};
+  // Every extension, the formats in the order of their numbers.
+  QStringList patterns;
+  for (int number = int(FileFormat::Unknown) + 1; const FileFormatInfo* format = FormatInfo(FileFormat(number)); ++number)
+    for (const QString& extension : format->extensions) patterns.append(QStringLiteral("*.") + extension);
+  QStringList filters{QStringLiteral("所有支持的文件格式 (%1)").arg(patterns.join(QLatin1Char(' ')))};
+  for (const FileFormatInfo& format : FileFormats()) filters.append(format.openFilter);
+  filters.append(QStringLiteral("所有文件 (*)"));
+  return filters;
 }
 
-QString ApplySaveFilter(const QString& name, int filter) {
-  if (SaveFormatOfPath(name) != kSaveUnknown) return name;
-  static const char* const kExtensions[] = {".jpg", ".gif", ".tif", ".png", ".bmp", ".lvd"};
-  if (filter < kFilterJpeg || filter > kFilterLvd) filter = kFilterJpeg;
-  return name + QString::fromLatin1(kExtensions[filter]);
+QString ApplySaveFilter(const QString& name, FileFormat chosen) {
+  if (SaveFormatOfPath(name) != FileFormat::Unknown) return name;
+  const FileFormatInfo* format = FormatInfo(chosen);
+  if (!format) format = &FileFormats().front();
+  return name + QLatin1Char('.') + format->extensions.front();
 }
 
-int SaveFormatOfPath(const QString& path) {
-  const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == QLatin1String("lvd")) return kSaveLvd;
-  if (extension == QLatin1String("bmp")) return kSaveBmp;
-  if (extension == QLatin1String("jpg") || extension == QLatin1String("jpe") || extension == QLatin1String("jpeg"))
-    return kSaveJpeg;
-  if (extension == QLatin1String("gif")) return kSaveGif;
-  if (extension == QLatin1String("tif") || extension == QLatin1String("tiff")) return kSaveTiff;
-  if (extension == QLatin1String("png")) return kSavePng;
-  return kSaveUnknown;
-}
+FileFormat SaveFormatOfPath(const QString& path) { return FormatOfExtension(QFileInfo(path).suffix()); }
 
 QString DirectoryOfFile(const QString& path) { return QFileInfo(path).absolutePath(); }
 

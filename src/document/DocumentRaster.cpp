@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/FrameServices.h"
-#include "document/DocumentNames.h"
 #include "document/FlattenPipeline.h"
 #include "document/OpaqueBands.h"
 #include "document/raster/RasterExport.h"
@@ -117,24 +116,17 @@ int FillLayer(Layer& layer, uint32_t colour, int alpha) {
   return 1;
 }
 
-int ExportDocument(LayerManager& layers, const QString& path, int width, int height, int saveFormat, int qualityIndex,
-                   int tiffCompression, WriteFailure* failure) {
+int ExportDocument(LayerManager& layers, const QString& path, int width, int height, FileFormat format,
+                   int qualityIndex, int tiffCompression, WriteFailure* failure) {
   if (failure) *failure = WriteFailure::None;
-  int code = 0;
-  switch (saveFormat) {
-    case kSaveBmp: code = kExportBmp; break;
-    case kSaveJpeg: code = kExportJpeg; break;
-    case kSaveGif: code = kExportGif; break;
-    case kSaveTiff: code = kExportTiff; break;
-    case kSavePng: code = kExportPng; break;
-    default: return 0;
-  }
+  const FileFormatInfo* info = FormatInfo(format);
+  if (!info || !info->write) return 0;
   if (width <= 0 || height <= 0) return 0;
-  if (ExportStreamsRows(code)) {
+  if (info->Streams()) {
     // The writer asks for the rows in its order; they are flattened on white
     // a band ahead of it on a second thread, so the whole picture is never
     // held in memory.
-    FlattenPipeline pipeline(layers, width, height, 64, ExportAsksRowsBottomUp(code));
+    FlattenPipeline pipeline(layers, width, height, 64, info->asks == RowOrder::BottomUp);
     if (!pipeline.Ready()) return 0;
     ImageRows rows;
     rows.width = width;
@@ -143,7 +135,7 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
     rows.stride = int64_t(layer_buffer::Stride(width, 24));
     rows.topDown = true;
     rows.source = [&pipeline](int y) { return pipeline.Row(y); };
-    return ExportRasterRows(path, rows, code, qualityIndex, tiffCompression, failure);
+    return ExportRasterRows(path, rows, format, qualityIndex, tiffCompression, failure);
   }
   const uint64_t bytes = layer_buffer::Stride(width, 24) * uint64_t(height);
   std::vector<uint8_t> buffer;
@@ -152,9 +144,9 @@ int ExportDocument(LayerManager& layers, const QString& path, int width, int hei
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const int topDown = ExportRowsBottomUp(code, qualityIndex) ? 0 : 1;
+  const int topDown = info->GivenBottomUp(qualityIndex) ? 0 : 1;
   if (layers.FlattenToBuffer(buffer.data(), buffer.size(), 24, topDown) != 1) return 0;
-  return ExportRaster(path, buffer.data(), width, height, code, qualityIndex, tiffCompression, failure);
+  return ExportRaster(path, buffer.data(), width, height, format, qualityIndex, tiffCompression, failure);
 }
 
 }  // namespace lumaro

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/FileFormats.h"
 #include "platform/AtomicFile.h"
 
 namespace lumaro {
@@ -44,11 +45,10 @@ class RasterReader {
 // kind of layer or when the store refused.
 int FillLayer(Layer& layer, uint32_t colour, int alpha);
 
-// Flattens the canvas over white and writes it. saveFormat is a SaveFormat of
-// DocumentNames.h (BMP, JPEG, GIF, TIFF or PNG). 1 or 0; the writer shows no
-// message of its own. failure, when given, tells why the file could not be
-// written.
-int ExportDocument(LayerManager& layers, const QString& path, int width, int height, int saveFormat, int qualityIndex,
-                   int tiffCompression, WriteFailure* failure = nullptr);
+// Flattens the canvas over white and writes it in a flat format (one with a
+// writer of rows in FileFormats.h). 1 or 0; the writer shows no message of
+// its own. failure, when given, tells why the file could not be written.
+int ExportDocument(LayerManager& layers, const QString& path, int width, int height, FileFormat format,
+                   int qualityIndex, int tiffCompression, WriteFailure* failure = nullptr);
 
 }  // namespace lumaro

@@ -164,30 +164,20 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
     ShowMessage(QDir::toNativeSeparators(folder) + QStringLiteral("盘不能保存。请用“另存为”进行保存!"));
     return 0;
   }
-  const int format = SaveFormatOfPath(path);
-  if (format == kSaveUnknown) {
+  const FileFormatInfo* format = FormatInfo(SaveFormatOfPath(path));
+  if (!format) {
     ShowMessage(QStringLiteral("不能保存,文件没有扩展名!"));
     return 0;
   }
-  if (format == kSaveLvd) {
+  if (!format->CanWrite()) {
     // The layered format's writer arrives with the text and curve layers.
     ShowMessage(QStringLiteral("LVD格式的保存暂时不能使用，请选择其他格式!"));
     return 0;
   }
   if (HasImage() != 1) return 0;
 
-  int qualityIndex = 0;
-  int compression = 1;
-  if (format == kSaveJpeg) {
-    const std::optional<int> index = dialogs.AskJpegOptions();
-    if (!index) return 0;
-    qualityIndex = *index;
-  } else if (format == kSaveTiff) {
-    const std::optional<TiffChoice> choice = dialogs.AskTiffOptions();
-    if (!choice) return 0;
-    compression = choice->compression;
-    qualityIndex = choice->qualityIndex;
-  }
+  const std::optional<SaveChoice> choice = AskSaveOptions(dialogs, format->options);
+  if (!choice) return 0;
 
   // A file already at the path stays as it was when the save fails.
   const bool original = PathExists(path) && !SystemFileSystem().IsDirectory(path);
@@ -196,7 +186,8 @@ int ImageDocument::SaveToFile(const QString& path, DocumentDialogs& dialogs) {
   frame.BeginProgress(3);
   frame.StepProgress();
   WriteFailure failure = WriteFailure::None;
-  const int result = ExportDocument(layers_, path, width_, height_, format, qualityIndex, compression, &failure);
+  const int result = ExportDocument(layers_, path, width_, height_, format->format, choice->qualityIndex,
+                                    choice->compression, &failure);
   frame.StepProgress();
   frame.EndProgress();
   if (result != 1) {

@@ -35,8 +35,7 @@ QString QtDocumentDialogs::AskSaveAsPath(const QString& proposedName, const QStr
   while (dialog.exec() == QDialog::Accepted) {
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return {};
-    const int filter = int(SaveAsFilters().indexOf(dialog.selectedNameFilter()));
-    const QString path = ApplySaveFilter(files.first(), filter < 0 ? kFilterJpeg : filter);
+    const QString path = ApplySaveFilter(files.first(), FormatOfSaveFilter(dialog.selectedNameFilter()));
     if (!QFileInfo::exists(path)) return path;
     const int answer = ShowMessage(QStringLiteral("%1 已经存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
                                    PromptIcon::Warning, PromptButtons::YesNo, QStringLiteral("另存为图像文件"));

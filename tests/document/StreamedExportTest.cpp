@@ -78,27 +78,26 @@ class StreamedExportTest : public ::testing::Test {
 
 TEST_F(StreamedExportTest, FilesMatchTheWholeBufferPath) {
   struct Case {
-    int saveFormat;
-    int code;
+    FileFormat format;
     int qualityIndex;
     int compression;
     const char* name;
   };
   const Case cases[] = {
-      {kSaveBmp, kExportBmp, 0, 1, "a.bmp"},          {kSaveGif, kExportGif, 0, 1, "a.gif"},
-      {kSavePng, kExportPng, 0, 1, "a.png"},          {kSaveJpeg, kExportJpeg, 8, 1, "a8.jpg"},
-      {kSaveJpeg, kExportJpeg, 12, 1, "a12.jpg"},     {kSaveTiff, kExportTiff, 9, kTiffNone, "n.tif"},
-      {kSaveTiff, kExportTiff, 9, kTiffLzw, "l.tif"}, {kSaveTiff, kExportTiff, 9, kTiffZip, "z.tif"},
-      {kSaveTiff, kExportTiff, 9, kTiffJpeg, "j.tif"},
+      {FileFormat::Bmp, 0, 1, "a.bmp"},          {FileFormat::Gif, 0, 1, "a.gif"},
+      {FileFormat::Png, 0, 1, "a.png"},          {FileFormat::Jpeg, 8, 1, "a8.jpg"},
+      {FileFormat::Jpeg, 12, 1, "a12.jpg"},      {FileFormat::Tiff, 9, kTiffNone, "n.tif"},
+      {FileFormat::Tiff, 9, kTiffLzw, "l.tif"},  {FileFormat::Tiff, 9, kTiffZip, "z.tif"},
+      {FileFormat::Tiff, 9, kTiffJpeg, "j.tif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString streamed = temp.Path() + QStringLiteral("s-") + QLatin1String(c.name);
     const QString whole = temp.Path() + QStringLiteral("w-") + QLatin1String(c.name);
-    ASSERT_EQ(ExportDocument(document.Layers(), streamed, kWidth, kHeight, c.saveFormat, c.qualityIndex, c.compression),
+    ASSERT_EQ(ExportDocument(document.Layers(), streamed, kWidth, kHeight, c.format, c.qualityIndex, c.compression),
               1);
-    const std::vector<uint8_t> buffer = Flattened(ExportRowsBottomUp(c.code, c.qualityIndex) ? 0 : 1);
-    ASSERT_EQ(ExportRaster(whole, buffer.data(), kWidth, kHeight, c.code, c.qualityIndex, c.compression), 1);
+    const std::vector<uint8_t> buffer = Flattened(ExportRowsBottomUp(c.format, c.qualityIndex) ? 0 : 1);
+    ASSERT_EQ(ExportRaster(whole, buffer.data(), kWidth, kHeight, c.format, c.qualityIndex, c.compression), 1);
     const QByteArray expected = Bytes(whole);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_TRUE(Bytes(streamed) == expected);
@@ -148,7 +147,7 @@ TEST_F(StreamedExportTest, FailedStreamedSaveKeepsTheOldFile) {
     ++asked;
     return y < kHeight / 2 ? row.data() : nullptr;
   };
-  EXPECT_FALSE(SaveImageFile(target, rows, kCodecTiff, EncodeOptions{}));
+  EXPECT_FALSE(SaveImageFile(target, rows, FileFormat::Tiff, EncodeOptions{}));
   EXPECT_GT(asked, 0);
   EXPECT_EQ(Bytes(target), QByteArray("old"));
 }

@@ -86,7 +86,7 @@ inline std::vector<uint8_t> EncodeBusy(int w, int h, bool fullChroma) {
   options.jpegQuality = 90;
   options.jpegFullChroma = fullChroma;
   std::vector<uint8_t> bytes;
-  EXPECT_TRUE(EncodeImage(rows, kCodecJpeg, options, bytes));
+  EXPECT_TRUE(EncodeImage(rows, FileFormat::Jpeg, options, bytes));
   return bytes;
 }
 

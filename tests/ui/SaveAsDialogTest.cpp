@@ -21,18 +21,18 @@ class SaveAsDialogTest : public QObject {
 };
 
 void SaveAsDialogTest::typedNameAndChosenType_data() {
-  QTest::addColumn<int>("filter");
+  QTest::addColumn<FileFormat>("format");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("saved");
-  QTest::newRow("png typed, jpg shown") << int(kFilterJpeg) << "picos_edit.png" << "picos_edit.png";
-  QTest::newRow("upper case kept") << int(kFilterTiff) << "Scan.JPEG" << "Scan.JPEG";
-  QTest::newRow("no extension") << int(kFilterJpeg) << "picos_edit" << "picos_edit.jpg";
-  QTest::newRow("unknown extension") << int(kFilterPng) << "a.png.txt" << "a.png.txt.png";
-  QTest::newRow("lvd") << int(kFilterLvd) << "layers" << "layers.lvd";
+  QTest::newRow("png typed, jpg shown") << FileFormat::Jpeg << "picos_edit.png" << "picos_edit.png";
+  QTest::newRow("upper case kept") << FileFormat::Tiff << "Scan.JPEG" << "Scan.JPEG";
+  QTest::newRow("no extension") << FileFormat::Jpeg << "picos_edit" << "picos_edit.jpg";
+  QTest::newRow("unknown extension") << FileFormat::Png << "a.png.txt" << "a.png.txt.png";
+  QTest::newRow("lvd") << FileFormat::Lvd << "layers" << "layers.lvd";
 }
 
 void SaveAsDialogTest::typedNameAndChosenType() {
-  QFETCH(int, filter);
+  QFETCH(FileFormat, format);
   QFETCH(QString, typed);
   QFETCH(QString, saved);
   testing::TempDirectory temp;
@@ -43,7 +43,7 @@ void SaveAsDialogTest::typedNameAndChosenType() {
     if (!dialog) return;
     defaultSuffix = dialog->defaultSuffix();
     // The type first, then the name, as a user who knows what they want.
-    dialog->selectNameFilter(SaveAsFilters().at(filter));
+    dialog->selectNameFilter(FormatInfo(format)->saveFilter);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name || !QTest::qWaitForWindowActive(dialog)) return dialog->reject();
     name->setFocus();

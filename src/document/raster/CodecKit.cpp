@@ -4,34 +4,17 @@
 
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecParts.h"
-#include "document/raster/OwnBmp.h"
 #include "platform/AtomicFile.h"
 
 namespace lumaro {
 
-int FormatFromExtension(const QString& extension) {
-  const QString ext = extension.toLower();
-  if (ext == QLatin1String("bmp")) return kCodecBmp;
-  if (ext == QLatin1String("gif")) return kCodecGif;
-  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpe")) return kCodecJpeg;
-  if (ext == QLatin1String("png")) return kCodecPng;
-  if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return kCodecTiff;
-  return kCodecUnknown;
-}
-
-DecodeResult DecodeImage(const ByteSource& source, int format, RasterImage& image, int64_t pixelCap) {
+DecodeResult DecodeImage(const ByteSource& source, FileFormat format, RasterImage& image, int64_t pixelCap) {
   image.Clear();
-  if (source.Size() == 0) return DecodeResult::Failed;
+  const FileFormatInfo* info = FormatInfo(format);
+  if (source.Size() == 0 || !info || !info->decode) return DecodeResult::Failed;
   DecodeResult result = DecodeResult::Failed;
   try {
-    switch (format) {
-      case kCodecBmp: result = codec::DecodeBmp(source, image, pixelCap); break;
-      case kCodecGif: result = codec::DecodeGif(source, image, pixelCap); break;
-      case kCodecJpeg: result = codec::DecodeJpeg(source, image, pixelCap); break;
-      case kCodecPng: result = codec::DecodePng(source, image, pixelCap); break;
-      case kCodecTiff: result = codec::DecodeTiff(source, image, pixelCap); break;
-      default: break;
-    }
+    result = info->decode(source, image, pixelCap);
   } catch (const std::bad_alloc&) {
     // The reader's own buffers could not be had.
     result = DecodeResult::Failed;
@@ -41,11 +24,11 @@ DecodeResult DecodeImage(const ByteSource& source, int format, RasterImage& imag
   return result;
 }
 
-DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image, int64_t pixelCap) {
+DecodeResult DecodeImage(const uint8_t* data, size_t size, FileFormat format, RasterImage& image, int64_t pixelCap) {
   return DecodeImage(MemorySource(data, size), format, image, pixelCap);
 }
 
-DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image, int64_t pixelCap) {
+DecodeResult LoadImageFile(const QString& path, FileFormat format, RasterImage& image, int64_t pixelCap) {
   image.Clear();
   const std::unique_ptr<FileSource> source = FileSource::Open(path);
   if (!source) return DecodeResult::Failed;
@@ -56,11 +39,10 @@ bool VectorSink::Append(const void* data, size_t length) noexcept { return codec
 
 namespace {
 
-bool RowsFitFormat(const ImageRows& rows, int format) {
+bool RowsFitFormat(const ImageRows& rows, const FileFormatInfo& format) {
   if (!rows.HasRows() || rows.width <= 0 || rows.height <= 0) return false;
-  const int wantBits = format == kCodecGif ? 8 : 24;
-  if (rows.bitsPerPixel != wantBits || rows.stride < RowStride(rows.width, wantBits)) return false;
-  return format != kCodecGif || rows.palette;
+  if (rows.bitsPerPixel != format.rowBits || rows.stride < RowStride(rows.width, format.rowBits)) return false;
+  return format.rowBits != 8 || rows.palette;
 }
 
 // Bytes go to the temporary file as the writer makes them.
@@ -74,46 +56,32 @@ class AtomicFileSink final : public ByteSink {
   AtomicFileWriter& file_;
 };
 
-bool StreamsIntoSink(int format) {
-  return format == kCodecBmp || format == kCodecJpeg || format == kCodecPng || format == kCodecTiff;
-}
-
-// The streaming writers (the TIFF writer needs a sink that can seek).
-bool EncodeInto(const ImageRows& rows, int format, const EncodeOptions& options, ByteSink& sink) {
-  switch (format) {
-    case kCodecBmp: return WriteOwnBmp(rows, sink);
-    case kCodecJpeg: return codec::EncodeJpeg(rows, options, sink);
-    case kCodecPng: return codec::EncodePng(rows, sink);
-    case kCodecTiff: return codec::EncodeTiff(rows, options, sink);
-    default: return false;
-  }
-}
-
 }  // namespace
 
-bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
+bool EncodeImage(const ImageRows& rows, FileFormat format, const EncodeOptions& options, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  if (!RowsFitFormat(rows, format)) return false;
+  const FileFormatInfo* info = FormatInfo(format);
+  if (!info || !RowsFitFormat(rows, *info)) return false;
   VectorSink sink(bytes);
   bool ok = false;
-  if (format == kCodecGif) ok = codec::EncodeGif(rows, bytes);
-  else if (format == kCodecTiff) ok = codec::EncodeTiff(rows, options, bytes);
-  else ok = EncodeInto(rows, format, options, sink);
+  if (info->encodeBytes) ok = info->encodeBytes(rows, options, bytes);
+  else if (info->encode) ok = info->encode(rows, options, sink);
   if (!ok) bytes.clear();
   return ok;
 }
 
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+bool SaveImageFile(const QString& path, const ImageRows& rows, FileFormat format, const EncodeOptions& options,
                    WriteFailure* failure) {
   if (failure) *failure = WriteFailure::None;
-  if (StreamsIntoSink(format)) {
+  const FileFormatInfo* info = FormatInfo(format);
+  if (info && info->Streams()) {
     // Streamed: the encoded file is never held in memory as a whole.
-    if (!RowsFitFormat(rows, format)) return false;
+    if (!RowsFitFormat(rows, *info)) return false;
     AtomicFileWriter file(path);
     bool ok = file.Open();
     if (ok) {
       AtomicFileSink sink(file);
-      ok = EncodeInto(rows, format, options, sink);
+      ok = info->encode(rows, options, sink);
       if (ok) ok = file.Commit();
       else file.Cancel();
     }

@@ -8,22 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/FileFormats.h"
 #include "document/raster/RasterImage.h"
 #include "platform/AtomicFile.h"
 
 namespace lumaro {
 
 class ByteSource;
-
-// Format identifiers of the codec layer.
-enum CodecFormat : int {
-  kCodecUnknown = 0,
-  kCodecBmp = 1,
-  kCodecGif = 2,
-  kCodecJpeg = 3,
-  kCodecPng = 4,
-  kCodecTiff = 6,
-};
 
 // TIFF compression codes.
 enum TiffCompression : int { kTiffNone = 1, kTiffLzw = 5, kTiffJpeg = 7, kTiffZip = 8 };
@@ -56,31 +47,28 @@ class VectorSink final : public ByteSink {
   std::vector<uint8_t>& bytes_;
 };
 
-// The format identifier for a file extension (without the dot, any case):
-// bmp 1, gif 2, jpg/jpeg/jpe 3, png 4, tif/tiff 6; 0 for anything else.
-int FormatFromExtension(const QString& extension);
-
-// Decodes a file of the given format into a 24-bit bottom-up image. Images
+// Decodes a file of the given format (its row's decode in FileFormats.h;
+// plain BMP files by the editor's own reader) into a 24-bit bottom-up image. Images
 // with more than pixelCap pixels are refused from their header; a source
 // that could not be read to the end fails.
-DecodeResult DecodeImage(const ByteSource& source, int format, RasterImage& image,
+DecodeResult DecodeImage(const ByteSource& source, FileFormat format, RasterImage& image,
                          int64_t pixelCap = kMaxImagePixels);
-DecodeResult DecodeImage(const uint8_t* data, size_t size, int format, RasterImage& image,
+DecodeResult DecodeImage(const uint8_t* data, size_t size, FileFormat format, RasterImage& image,
                          int64_t pixelCap = kMaxImagePixels);
 
 // Loads a file with an explicit format identifier, reading only what the
 // reader needs.
-DecodeResult LoadImageFile(const QString& path, int format, RasterImage& image,
+DecodeResult LoadImageFile(const QString& path, FileFormat format, RasterImage& image,
                            int64_t pixelCap = kMaxImagePixels);
 
 // Encodes rows as BMP, JPEG, PNG, TIFF (24-bit rows) or GIF (8-bit rows with
 // a palette) into bytes. False when the format cannot hold the image or the
 // library fails.
-bool EncodeImage(const ImageRows& rows, int format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
+bool EncodeImage(const ImageRows& rows, FileFormat format, const EncodeOptions& options, std::vector<uint8_t>& bytes);
 
 // Encodes and writes the file safely (see platform/AtomicFile.h); failure,
 // when given, tells why the file could not be written.
-bool SaveImageFile(const QString& path, const ImageRows& rows, int format, const EncodeOptions& options,
+bool SaveImageFile(const QString& path, const ImageRows& rows, FileFormat format, const EncodeOptions& options,
                    WriteFailure* failure = nullptr);
 
 }  // namespace lumaro

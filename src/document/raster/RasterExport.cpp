@@ -17,10 +17,9 @@ int JpegQualityForIndex(int qualityIndex) {
   return quality;
 }
 
-bool ExportRowsBottomUp(int formatCode, int qualityIndex) {
-  if (formatCode == kExportBmp || formatCode == kExportGif) return true;
-  if (formatCode == kExportJpeg) return JpegQualityForIndex(qualityIndex) == 100;
-  return false;
+bool ExportRowsBottomUp(FileFormat format, int qualityIndex) {
+  const FileFormatInfo* info = FormatInfo(format);
+  return info && info->GivenBottomUp(qualityIndex);
 }
 
 namespace {
@@ -36,7 +35,9 @@ ImageRows Rows24(const uint8_t* buffer, int width, int height, bool bottomUp) {
   return rows;
 }
 
-int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex, WriteFailure* failure) {
+}  // namespace
+
+int WriteJpegFile(const QString& path, const ImageRows& rows, int qualityIndex, int, WriteFailure* failure) {
   EncodeOptions options;
   options.jpegQuality = JpegQualityForIndex(qualityIndex);
   if (options.jpegQuality == 100) {
@@ -45,59 +46,53 @@ int ExportJpeg(const QString& path, const ImageRows& rows, int qualityIndex, Wri
     EncodeOptions best = options;
     best.jpegFullChroma = true;
     best.jpegFloatDct = true;
-    if (SaveImageFile(path, rows, kCodecJpeg, best, failure)) return 1;
+    if (SaveImageFile(path, rows, FileFormat::Jpeg, best, failure)) return 1;
   }
-  return SaveImageFile(path, rows, kCodecJpeg, options, failure) ? 1 : 0;
+  return SaveImageFile(path, rows, FileFormat::Jpeg, options, failure) ? 1 : 0;
 }
 
-int ExportGif(const QString& path, const ImageRows& rows, WriteFailure* failure) {
+int WriteGifFile(const QString& path, const ImageRows& rows, int, int, WriteFailure* failure) {
   RasterImage indexed;
   if (!MakePaletteImage(rows, indexed)) {
     ShowInternalError(1001);
     return 0;
   }
-  return SaveImageFile(path, ImageRows::Of(indexed), kCodecGif, EncodeOptions{}, failure) ? 1 : 0;
+  return SaveImageFile(path, ImageRows::Of(indexed), FileFormat::Gif, EncodeOptions{}, failure) ? 1 : 0;
 }
 
-int ExportTiff(const QString& path, const ImageRows& rows, int qualityIndex, int tiffCompression,
-               WriteFailure* failure) {
+int WriteTiffFile(const QString& path, const ImageRows& rows, int qualityIndex, int tiffCompression,
+                  WriteFailure* failure) {
   EncodeOptions options;
   options.tiffCompression = tiffCompression;
   if (tiffCompression == kTiffJpeg) options.jpegQuality = std::clamp(qualityIndex + 88, 0, 100);
-  return SaveImageFile(path, rows, kCodecTiff, options, failure) ? 1 : 0;
+  return SaveImageFile(path, rows, FileFormat::Tiff, options, failure) ? 1 : 0;
 }
 
-}  // namespace
-
-bool ExportStreamsRows(int formatCode) {
-  return formatCode == kExportBmp || formatCode == kExportJpeg || formatCode == kExportTiff ||
-         formatCode == kExportPng;
+int WritePngFile(const QString& path, const ImageRows& rows, int, int, WriteFailure* failure) {
+  return SaveImageFile(path, rows, FileFormat::Png, EncodeOptions{}, failure) ? 1 : 0;
 }
 
-bool ExportAsksRowsBottomUp(int formatCode) { return formatCode == kExportBmp; }
+int WriteBmpFile(const QString& path, const ImageRows& rows, int, int, WriteFailure* failure) {
+  return SaveImageFile(path, rows, FileFormat::Bmp, EncodeOptions{}, failure) ? 1 : 0;
+}
 
-int ExportRasterRows(const QString& path, const ImageRows& rows, int formatCode, int qualityIndex,
+int ExportRasterRows(const QString& path, const ImageRows& rows, FileFormat format, int qualityIndex,
                      int tiffCompression, WriteFailure* failure) {
   if (failure) *failure = WriteFailure::None;
   if (!rows.HasRows() || rows.width <= 0 || rows.height <= 0 || rows.bitsPerPixel != 24) return 0;
-  switch (formatCode) {
-    case kExportJpeg: return ExportJpeg(path, rows, qualityIndex, failure);
-    case kExportTiff: return ExportTiff(path, rows, qualityIndex, tiffCompression, failure);
-    case kExportPng: return SaveImageFile(path, rows, kCodecPng, EncodeOptions{}, failure) ? 1 : 0;
-    case kExportBmp: return SaveImageFile(path, rows, kCodecBmp, EncodeOptions{}, failure) ? 1 : 0;
-    default: break;
-  }
-  // The GIF palette builder works on the whole buffer.
-  if (formatCode != kExportGif || !rows.data || rows.topDown != !ExportRowsBottomUp(formatCode, qualityIndex)) return 0;
-  return ExportGif(path, rows, failure);
+  const FileFormatInfo* info = FormatInfo(format);
+  if (!info || !info->write) return 0;
+  // A writer that does not stream works on the whole buffer in its given order.
+  if (!info->Streams() && (!rows.data || rows.topDown == info->GivenBottomUp(qualityIndex))) return 0;
+  return info->write(path, rows, qualityIndex, tiffCompression, failure);
 }
 
-int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, int formatCode, int qualityIndex,
-                 int tiffCompression, WriteFailure* failure) {
+int ExportRaster(const QString& path, const uint8_t* buffer, int width, int height, FileFormat format,
+                 int qualityIndex, int tiffCompression, WriteFailure* failure) {
   if (failure) *failure = WriteFailure::None;
   if (!buffer || width <= 0 || height <= 0) return 0;
-  const ImageRows rows = Rows24(buffer, width, height, ExportRowsBottomUp(formatCode, qualityIndex));
-  return ExportRasterRows(path, rows, formatCode, qualityIndex, tiffCompression, failure);
+  const ImageRows rows = Rows24(buffer, width, height, ExportRowsBottomUp(format, qualityIndex));
+  return ExportRasterRows(path, rows, format, qualityIndex, tiffCompression, failure);
 }
 
 }  // namespace lumaro

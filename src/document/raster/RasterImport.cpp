@@ -6,7 +6,6 @@
 #include "document/raster/ByteSource.h"
 #include "document/raster/CodecKit.h"
 #include "document/raster/CodecParts.h"
-#include "document/raster/OwnBmp.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -22,12 +21,17 @@ namespace {
 // Files of 53 bytes or fewer cannot hold any picture this reader takes.
 constexpr uint64_t kMinFileSize = 54;
 
-int ClassifyByExtension(const QString& path) {
+// The reader of a file: the format whose signature its first two bytes are,
+// else the format its extension names when that format has no signature.
+const FileFormatInfo* ReaderOf(const uint8_t* head, const QString& path) {
+  const uint16_t firstTwo = ReadLe16(head);
+  for (const FileFormatInfo& format : FileFormats())
+    if (format.decode && format.signature != 0 && format.signature == firstTwo) return &format;
   const QString name = QFileInfo(path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  if (dot < 0) return kCodecUnknown;
-  const int format = FormatFromExtension(name.mid(dot + 1));
-  return format == kCodecGif || format == kCodecPng || format == kCodecTiff ? format : kCodecUnknown;
+  if (dot < 0) return nullptr;
+  const FileFormatInfo* format = FormatInfo(FormatOfExtension(name.mid(dot + 1)));
+  return format && format->decode && format->signature == 0 ? format : nullptr;
 }
 
 }  // namespace
@@ -58,25 +62,12 @@ int RasterImport::Import(const QString& path, bool deferRows) {
   uint8_t head[kBmpHeadersSize];
   if (file->Read(0, head, sizeof head) != sizeof head) return Fail();
 
-  DecodeResult decoded = DecodeResult::Failed;
-  const uint16_t firstTwo = ReadLe16(head);
-  if (firstTwo == kBmpMagic) {
-    BmpHeaders headers;
-    ParseBmpHeaders(head, sizeof head, headers);
-    // Top-down, compressed, or other headers never reach the own reader.
-    if (IsPlainBmp(headers)) decoded = ReadOwnBmp(*file, image_, pixelCap_);
-    else decoded = DecodeImage(*file, kCodecBmp, image_, pixelCap_);
-  } else if (head[0] == 0xFF && head[1] == 0xD8) {
-    if (deferRows) decoded = codec::OpenJpegRows(*file, pixelCap_, pending_);
-    else decoded = DecodeImage(*file, kCodecJpeg, image_, pixelCap_);
-  } else {
-    const int format = ClassifyByExtension(path);
-    if (format == kCodecUnknown) return Fail();
-    const bool streamPng = deferRows && format == kCodecPng;
-    if (streamPng) decoded = codec::OpenPngRows(*file, pixelCap_, pending_);
-    // Other formats, and interlaced PNG files (Ok without rows), are decoded whole.
-    if (!streamPng || (decoded == DecodeResult::Ok && !pending_)) decoded = DecodeImage(*file, format, image_, pixelCap_);
-  }
+  const FileFormatInfo* format = ReaderOf(head, path);
+  if (!format) return Fail();
+  DecodeResult decoded = DecodeResult::Ok;
+  if (deferRows && format->openRows) decoded = format->openRows(*file, pixelCap_, pending_);
+  // Other formats, and files that come Ok without rows (interlaced PNG), are decoded whole.
+  if (decoded == DecodeResult::Ok && !pending_) decoded = DecodeImage(*file, format->format, image_, pixelCap_);
   // A file that could not be read to the end is refused, whatever was decoded.
   if (file->Failed()) return Fail();
 

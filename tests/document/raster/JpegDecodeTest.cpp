@@ -127,7 +127,7 @@ TEST(JpegDecodeTest, LargePicturesSplitOnTheirOwnWithTheSameRows) {
   const std::vector<uint8_t> bytes = EncodeBusy(1250, 900, false);
   ExpectSameRows(bytes, -1, "automatic");
   RasterImage image;
-  ASSERT_EQ(DecodeImage(bytes.data(), bytes.size(), kCodecJpeg, image), DecodeResult::Ok);
+  ASSERT_EQ(DecodeImage(bytes.data(), bytes.size(), FileFormat::Jpeg, image), DecodeResult::Ok);
   EXPECT_EQ(image.width, 1250);
   EXPECT_EQ(image.height, 900);
 }
@@ -146,7 +146,7 @@ TEST(JpegDecodeTest, CutOffDataGivesTheSameRowsAsOneDecompressor) {
   }
   const std::vector<uint8_t> whole = EncodeBusy(240, 200, false);
   RasterImage image;
-  ASSERT_EQ(DecodeImage(whole.data(), whole.size(), kCodecJpeg, image), DecodeResult::Ok);
+  ASSERT_EQ(DecodeImage(whole.data(), whole.size(), FileFormat::Jpeg, image), DecodeResult::Ok);
   EXPECT_FALSE(image.incomplete);
 }
 
@@ -192,7 +192,7 @@ TEST(JpegDecodeTest, ScansAndCodedDataAreBoundedByThePicturesSize) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> bytes = DcScans(c.side, c.side, c.scans, c.codedBytes);
     RasterImage image;
-    EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), kCodecJpeg, image), c.expected);
+    EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), FileFormat::Jpeg, image), c.expected);
     EXPECT_EQ(image.Empty(), c.expected != DecodeResult::Ok);
     EXPECT_FALSE(image.incomplete);
   }

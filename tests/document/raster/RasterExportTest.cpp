@@ -64,21 +64,21 @@ class RasterExportTest : public ::testing::Test {
 TEST_F(RasterExportTest, EveryFormatRoundTrips) {
   struct Case {
     const char* name;
-    int code;
+    FileFormat code;
     int quality;
     int tiff;
     int maxError;       // 0: exact
     double meanError;
   } cases[] = {
-      {"a.bmp", kExportBmp, 8, kTiffNone, 0, 0},
-      {"a.png", kExportPng, 8, kTiffNone, 0, 0},
-      {"none.tif", kExportTiff, 9, kTiffNone, 0, 0},
-      {"lzw.tif", kExportTiff, 9, kTiffLzw, 0, 0},
-      {"zip.tif", kExportTiff, 9, kTiffZip, 0, 0},
-      {"jpeg.tif", kExportTiff, 9, kTiffJpeg, 24, 2.0},
-      {"q12.jpg", kExportJpeg, 12, kTiffNone, 4, 1.0},
-      {"q8.jpg", kExportJpeg, 8, kTiffNone, 24, 2.0},
-      {"q1.jpg", kExportJpeg, 1, kTiffNone, 40, 4.0},
+      {"a.bmp", FileFormat::Bmp, 8, kTiffNone, 0, 0},
+      {"a.png", FileFormat::Png, 8, kTiffNone, 0, 0},
+      {"none.tif", FileFormat::Tiff, 9, kTiffNone, 0, 0},
+      {"lzw.tif", FileFormat::Tiff, 9, kTiffLzw, 0, 0},
+      {"zip.tif", FileFormat::Tiff, 9, kTiffZip, 0, 0},
+      {"jpeg.tif", FileFormat::Tiff, 9, kTiffJpeg, 24, 2.0},
+      {"q12.jpg", FileFormat::Jpeg, 12, kTiffNone, 4, 1.0},
+      {"q8.jpg", FileFormat::Jpeg, 8, kTiffNone, 24, 2.0},
+      {"q1.jpg", FileFormat::Jpeg, 1, kTiffNone, 40, 4.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +96,7 @@ TEST_F(RasterExportTest, UncompressedTiffOfSeveralStripsRoundTrips) {
   // Over 1 MiB of rows: the file holds more than one strip, the last one short.
   TestPicture picture = testing::Gradient(601, 700, false);
   for (int y = 0; y < 700; y += 13) picture.Set(y % 601, y, 1, 2, 3);
-  ASSERT_EQ(ExportRaster(Path("strips.tif"), picture.bytes.data(), 601, 700, kExportTiff, 9, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("strips.tif"), picture.bytes.data(), 601, 700, FileFormat::Tiff, 9, kTiffNone), 1);
   const Difference d = Compare(picture, Path("strips.tif"));
   EXPECT_EQ(d.max, 0);
 }
@@ -106,12 +106,12 @@ TEST_F(RasterExportTest, JpegQualityTable) {
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(JpegQualityForIndex(i), expected[i - 1]) << i;
   EXPECT_EQ(JpegQualityForIndex(0), 65);
   EXPECT_EQ(JpegQualityForIndex(20), 100);
-  EXPECT_TRUE(ExportRowsBottomUp(kExportJpeg, 12));
-  EXPECT_FALSE(ExportRowsBottomUp(kExportJpeg, 11));
-  EXPECT_TRUE(ExportRowsBottomUp(kExportBmp, 1));
-  EXPECT_TRUE(ExportRowsBottomUp(kExportGif, 1));
-  EXPECT_FALSE(ExportRowsBottomUp(kExportTiff, 12));
-  EXPECT_FALSE(ExportRowsBottomUp(kExportPng, 12));
+  EXPECT_TRUE(ExportRowsBottomUp(FileFormat::Jpeg, 12));
+  EXPECT_FALSE(ExportRowsBottomUp(FileFormat::Jpeg, 11));
+  EXPECT_TRUE(ExportRowsBottomUp(FileFormat::Bmp, 1));
+  EXPECT_TRUE(ExportRowsBottomUp(FileFormat::Gif, 1));
+  EXPECT_FALSE(ExportRowsBottomUp(FileFormat::Tiff, 12));
+  EXPECT_FALSE(ExportRowsBottomUp(FileFormat::Png, 12));
 }
 
 struct JpegTables {
@@ -143,7 +143,7 @@ JpegTables ReadJpegTables(const std::vector<uint8_t>& bytes) {
 
 TEST_F(RasterExportTest, QualityIndexTwelveHasNoSubsamplingAndUnitQuantizers) {
   TestPicture picture = testing::Gradient(40, 24, true);
-  ASSERT_EQ(ExportRaster(Path("best.jpg"), picture.bytes.data(), 40, 24, kExportJpeg, 12, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("best.jpg"), picture.bytes.data(), 40, 24, FileFormat::Jpeg, 12, kTiffNone), 1);
   const JpegTables best = ReadJpegTables(testing::ReadBytes(Path("best.jpg")));
   ASSERT_TRUE(best.ok);
   EXPECT_EQ(best.components, 3);
@@ -151,7 +151,7 @@ TEST_F(RasterExportTest, QualityIndexTwelveHasNoSubsamplingAndUnitQuantizers) {
   EXPECT_EQ(best.maxQuantizer, 1);
 
   TestPicture topDown = testing::Gradient(40, 24, false);
-  ASSERT_EQ(ExportRaster(Path("high.jpg"), topDown.bytes.data(), 40, 24, kExportJpeg, 11, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("high.jpg"), topDown.bytes.data(), 40, 24, FileFormat::Jpeg, 11, kTiffNone), 1);
   const JpegTables high = ReadJpegTables(testing::ReadBytes(Path("high.jpg")));
   ASSERT_TRUE(high.ok);
   EXPECT_EQ(high.maxSampling, 2);
@@ -165,8 +165,8 @@ TEST_F(RasterExportTest, IndexFiveMakesASmallerFileThanIndexFour) {
     seed = seed * 1103515245u + 12345u;
     byte = static_cast<uint8_t>(seed >> 24);
   }
-  ASSERT_EQ(ExportRaster(Path("i4.jpg"), picture.bytes.data(), 96, 64, kExportJpeg, 4, kTiffNone), 1);
-  ASSERT_EQ(ExportRaster(Path("i5.jpg"), picture.bytes.data(), 96, 64, kExportJpeg, 5, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("i4.jpg"), picture.bytes.data(), 96, 64, FileFormat::Jpeg, 4, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("i5.jpg"), picture.bytes.data(), 96, 64, FileFormat::Jpeg, 5, kTiffNone), 1);
   EXPECT_LT(testing::ReadBytes(Path("i5.jpg")).size(), testing::ReadBytes(Path("i4.jpg")).size());
 }
 
@@ -178,7 +178,7 @@ TEST_F(RasterExportTest, GifWithAtMost256ColoursIsExact) {
     ASSERT_TRUE(MakePaletteImage(ImageRows{picture.bytes.data(), 37, 19, 24, picture.stride, false, nullptr, {}}, indexed));
     EXPECT_EQ(indexed.colourCount, colours);
     for (int i = colours; i < 256; ++i) EXPECT_EQ(indexed.palette[4 * i] | indexed.palette[4 * i + 1] | indexed.palette[4 * i + 2], 0);
-    ASSERT_EQ(ExportRaster(Path("few.gif"), picture.bytes.data(), 37, 19, kExportGif, 8, kTiffNone), 1);
+    ASSERT_EQ(ExportRaster(Path("few.gif"), picture.bytes.data(), 37, 19, FileFormat::Gif, 8, kTiffNone), 1);
     EXPECT_EQ(Compare(picture, Path("few.gif")).max, 0);
   }
 }
@@ -195,7 +195,7 @@ TEST_F(RasterExportTest, GifWithManyColoursKeeps256AndStaysClose) {
       const uint8_t* p = picture.Pixel(x, y);
       EXPECT_EQ(indexed.Row(63 - y)[x], NearestPaletteIndex(indexed.palette.data(), indexed.colourCount, p[0], p[1], p[2]));
     }
-  ASSERT_EQ(ExportRaster(Path("many.gif"), picture.bytes.data(), 64, 64, kExportGif, 8, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("many.gif"), picture.bytes.data(), 64, 64, FileFormat::Gif, 8, kTiffNone), 1);
   EXPECT_LE(Compare(picture, Path("many.gif")).mean, 8.0);
 }
 
@@ -217,30 +217,30 @@ TEST_F(RasterExportTest, FailedWritesKeepTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int codes[] = {kExportBmp, kExportJpeg, kExportTiff, kExportPng};
+  const FileFormat codes[] = {FileFormat::Bmp, FileFormat::Jpeg, FileFormat::Tiff, FileFormat::Png};
   int results[4];
   for (int i = 0; i < 4; ++i) results[i] = ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, codes[i], 12, kTiffNone);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previousHandler);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i], 0) << codes[i];
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i], 0) << int(codes[i]);
   EXPECT_EQ(testing::ReadBytes(Path("keep.png")), old);
 
   // A folder that does not exist, an unknown format and a bad TIFF compression.
-  EXPECT_EQ(ExportRaster(Path("none/x.png"), picture.bytes.data(), 200, 200, kExportPng, 8, kTiffNone), 0);
-  EXPECT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, 6, 8, kTiffNone), 0);
-  EXPECT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, kExportTiff, 8, 3), 0);
+  EXPECT_EQ(ExportRaster(Path("none/x.png"), picture.bytes.data(), 200, 200, FileFormat::Png, 8, kTiffNone), 0);
+  EXPECT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, FileFormat::Lvd, 8, kTiffNone), 0);
+  EXPECT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, FileFormat::Tiff, 8, 3), 0);
   EXPECT_EQ(testing::ReadBytes(Path("keep.png")), old);
   // Nothing is left behind in the folder but the old file.
   EXPECT_EQ(QDir(temp_.Path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.png")});
 
   // A successful write replaces it.
-  ASSERT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, kExportPng, 8, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("keep.png"), picture.bytes.data(), 200, 200, FileFormat::Png, 8, kTiffNone), 1);
   EXPECT_EQ(import_.ImportRaster(Path("keep.png")), 1);
 }
 
 TEST_F(RasterExportTest, GifSidesAbove65535AreRefused) {
   std::vector<uint8_t> row(static_cast<size_t>(RowStride(70000, 24)), 9);
-  EXPECT_EQ(ExportRaster(Path("wide.gif"), row.data(), 70000, 1, kExportGif, 8, kTiffNone), 0);
+  EXPECT_EQ(ExportRaster(Path("wide.gif"), row.data(), 70000, 1, FileFormat::Gif, 8, kTiffNone), 0);
   EXPECT_FALSE(QFile::exists(Path("wide.gif")));
 }
 

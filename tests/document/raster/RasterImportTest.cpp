@@ -25,7 +25,7 @@ class RasterImportTest : public ::testing::Test {
  protected:
   QString Path(const char* name) const { return temp_.Path() + QString::fromUtf8(name); }
   // Saves the gradient in a format through the writer and returns the bytes.
-  std::vector<uint8_t> Encoded(int formatCode) {
+  std::vector<uint8_t> Encoded(FileFormat formatCode) {
     auto picture = testing::Gradient(20, 10, ExportRowsBottomUp(formatCode, 8));
     const QString path = Path("encoded.tmp");
     EXPECT_EQ(ExportRaster(path, picture.bytes.data(), 20, 10, formatCode, 8, kTiffNone), 1);
@@ -38,9 +38,9 @@ class RasterImportTest : public ::testing::Test {
 };
 
 TEST_F(RasterImportTest, FirstTwoBytesDecideBeforeTheExtension) {
-  const auto gif = Encoded(kExportGif);
-  const auto jpeg = Encoded(kExportJpeg);
-  const auto png = Encoded(kExportPng);
+  const auto gif = Encoded(FileFormat::Gif);
+  const auto jpeg = Encoded(FileFormat::Jpeg);
+  const auto png = Encoded(FileFormat::Png);
   struct Case {
     const char* name;
     const std::vector<uint8_t>* bytes;
@@ -73,7 +73,7 @@ TEST_F(RasterImportTest, FirstTwoBytesDecideBeforeTheExtension) {
 }
 
 TEST_F(RasterImportTest, ShortMissingAndEmptyFilesAreRefusedSilently) {
-  auto jpeg = Encoded(kExportJpeg);
+  auto jpeg = Encoded(FileFormat::Jpeg);
   jpeg.resize(53);
   ASSERT_TRUE(testing::WriteBytes(Path("short.jpg"), jpeg));
   EXPECT_EQ(import_.ImportRaster(Path("short.jpg")), 0);
@@ -291,9 +291,9 @@ TEST_F(RasterImportTest, PicturesAboveThePixelCapAreRefusedFromTheHeader) {
   EXPECT_EQ(ImageTooLargeMessage(), QStringLiteral("图像太大(超过100000000像素)，不能打开这个文件!"));
 
   // Every reader checks its header: with a cap of 199 pixels a 20 x 10 file is refused.
-  const std::pair<const char*, int> formats[] = {
-      {"cap.bmp", kExportBmp}, {"cap.jpg", kExportJpeg}, {"cap.gif", kExportGif},
-      {"cap.tif", kExportTiff}, {"cap.png", kExportPng}};
+  const std::pair<const char*, FileFormat> formats[] = {
+      {"cap.bmp", FileFormat::Bmp}, {"cap.jpg", FileFormat::Jpeg}, {"cap.gif", FileFormat::Gif},
+      {"cap.tif", FileFormat::Tiff}, {"cap.png", FileFormat::Png}};
   for (const auto& [name, code] : formats) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(testing::WriteBytes(Path(name), Encoded(code)));
@@ -314,7 +314,7 @@ TEST_F(RasterImportTest, PicturesAboveThePixelCapAreRefusedFromTheHeader) {
 
 TEST_F(RasterImportTest, RowsAreHandedOutBottomUpAndReleased) {
   auto picture = testing::Gradient(9, 4, true);
-  ASSERT_EQ(ExportRaster(Path("rows.bmp"), picture.bytes.data(), 9, 4, kExportBmp, 8, kTiffNone), 1);
+  ASSERT_EQ(ExportRaster(Path("rows.bmp"), picture.bytes.data(), 9, 4, FileFormat::Bmp, 8, kTiffNone), 1);
   ASSERT_EQ(import_.ImportRaster(Path("rows.bmp")), 1);
   int seen = 0;
   import_.ForEachRow([&](int y, const uint8_t* row) {
