@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/OpenStep.h"
 #include "history/History.h"
 #include "layers/LayerManager.h"
 #include "platform/FileSystem.h"
@@ -44,12 +45,8 @@ struct Document {
     manager.SetHistory(&history);
     Require(manager.CreateBaseLayer(kWidth, kHeight) == 1, "a 5000 x 4000 layer");
     manager.GetCurrentLayer()->FillColor(0x00406080, 100, 100, false);
-    HistoryStep open;
-    open.code = kStepOpen;
-    open.layerList = manager.Layers();
-    open.extras.width = kWidth;
-    open.extras.height = kHeight;
-    history.RecordStep(std::move(open));
+    history.RecordStep(
+        std::make_unique<OpenStep>(HistoryStart{manager.Layers(), nullptr, kWidth, kHeight}, 0, QString()));
 
     LayerPtr old = manager.GetCurrentLayer();
     LayerPtr copy = manager.BeginEdit();

@@ -8,6 +8,7 @@
 #include "document/DocumentFiles.h"
 #include "document/DocumentNames.h"
 #include "document/DocumentRaster.h"
+#include "document/OpenStep.h"
 #include "layers/LayerBuffer.h"
 #include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
@@ -51,15 +52,12 @@ void ImageDocument::Prepare(int number) {
 }
 
 void ImageDocument::RecordFirstState(const QString& name) {
-  HistoryStep step;
-  step.code = kStepOpen;
-  step.index = layers_.GetCurrentIndex();
-  step.layer = layers_.hasSelection == 1 ? layers_.selectionMask : nullptr;
-  step.layerList = layers_.Layers();
-  step.name = name;
-  step.extras.width = width_;
-  step.extras.height = height_;
-  history_.RecordStep(std::move(step));
+  HistoryStart start;
+  start.layers = layers_.Layers();
+  start.selection = layers_.hasSelection == 1 ? layers_.selectionMask : nullptr;
+  start.width = width_;
+  start.height = height_;
+  history_.RecordStep(std::make_unique<OpenStep>(std::move(start), layers_.GetCurrentIndex(), name));
 }
 
 void ImageDocument::BecomeReady() {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "history/CurveEditData.h"
 #include "layers/LayerManager.h"
 #include "platform/MessagePrompt.h"
 
@@ -70,69 +69,6 @@ void LayerSnapshot::RestorePlace() const {
   layer->bounds = bounds;
 }
 
-// --- OwnedBlock ---
-
-OwnedBlock::~OwnedBlock() {
-  if (store_ && id_ != 0) store_->FreeBlock(id_);
-}
-
-OwnedBlock::OwnedBlock(OwnedBlock&& other) noexcept
-    : store_(std::exchange(other.store_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-
-OwnedBlock& OwnedBlock::operator=(OwnedBlock&& other) noexcept {
-  if (this != &other) {
-    if (store_ && id_ != 0) store_->FreeBlock(id_);
-    store_ = std::exchange(other.store_, nullptr);
-    id_ = std::exchange(other.id_, 0);
-  }
-  return *this;
-}
-
-// --- Labels ---
-
-QString HistoryCodeLabel(int code, const Layer* layer) {
-  switch (code) {
-    case kStepOpen:
-      return QStringLiteral("打开图像文件");
-    case kStepNewLayer:
-      return QStringLiteral("新建图层");
-    case kStepDeleteLayer:
-      return QStringLiteral("删除图层");
-    case kStepDuplicate:
-      return QStringLiteral("复制图层");
-    case kStepMove:
-      return layer && layer->bitCount == 8 ? QStringLiteral("移动选区") : QStringLiteral("移动图层");
-    case kStepOpacity:
-      return QStringLiteral("设置图层不透明度");
-    case kStepMoveUp:
-      return QStringLiteral("上移图层");
-    case kStepMoveDown:
-      return QStringLiteral("下移图层");
-    case kStepReplace:
-    case kStepPatch:
-      return QStringLiteral("修改");
-    case kStepNewSelection:
-    case kStepModifySelection:
-      return QStringLiteral("SelectSection");
-    case kStepRemoveSelection:
-      return QStringLiteral("CancelSelectSection");
-    case kStepNewText:
-      return QStringLiteral("NewTextLayer");
-    case kStepModifyText:
-      return QStringLiteral("ModifyText");
-    case kStepNewCurve:
-      return QStringLiteral("新曲线图层");
-    case kStepModifyCurve:
-      return QStringLiteral("ModifyLineLayer");
-    case kStepMoveLinked:
-      return QStringLiteral("移动链接图层");
-    case kStepMerge:
-      return QStringLiteral("合并图层");
-    default:
-      return QString();
-  }
-}
-
 // --- History ---
 
 History::History(LayerManager& manager, HistoryHost& host) : manager_(manager), host_(host) {}
@@ -147,16 +83,25 @@ int History::GetCurrentStateIndex() const {
 
 QString History::RowName(int row) const {
   if (row < 1 || row > GetStateCount()) return QString();
-  const HistoryState& state = StateAt(row);
-  return state.name.isEmpty() ? HistoryCodeLabel(state.code, state.layer.get()) : state.name;
+  return StateAt(row).step->Name();
+}
+
+bool History::Holds(const Layer* layer) const {
+  bool held = false;
+  for (const StatePtr& state : states_) {
+    if (state->step->Layer().get() == layer) return true;
+    state->step->ForEachHeldLayer([&](const LayerPtr& other) { held = held || other.get() == layer; });
+    if (held) return true;
+  }
+  return false;
 }
 
 void History::DropState(StatePtr state) {
   if (!state) return;
-  if (state->code == kStepRemoveSelection && state->layer && manager_.savedSelection == state->layer)
-    manager_.savedSelection.reset();
-  if (state->layer && state->layer->id < 0) ShowInternalError(1011);
-  // The layers go with their last holder; the curve data block with the state.
+  state->step->Dropped(manager_);
+  const LayerPtr& layer = state->step->Layer();
+  if (layer && layer->id < 0) ShowInternalError(1011);
+  // The layers go with their last holder, what else a step keeps with the step.
   state.reset();
 }
 
@@ -188,59 +133,9 @@ bool History::IsStartLayer(const LayerPtr& layer) const {
                               [&](const LayerSnapshot& record) { return record.layer == layer; });
 }
 
-std::unique_ptr<HistoryState> History::MakeState(HistoryStep& step) {
-  auto state = std::make_unique<HistoryState>();
-  state->layer = step.layer;
-  state->code = HistoryCode(step.code);
-  state->index = step.index;
-  state->serial = ++stateSerial;
-  state->name = step.name;
-  switch (step.code) {
-    case kStepOpen:
-      state->extraWidth = step.extras.width;
-      state->extraHeight = step.extras.height;
-      break;
-    case kStepMove:
-      state->oldX = step.extras.oldX;
-      state->oldY = step.extras.oldY;
-      break;
-    case kStepOpacity:
-      state->oldOpacity = step.extras.oldOpacity;
-      break;
-    case kStepMoveUp:
-    case kStepMoveDown:
-      state->steps = step.extras.steps;
-      break;
-    case kStepGeometry:
-      state->layerList = step.layerList;
-      state->extraWidth = step.extras.width;
-      state->extraHeight = step.extras.height;
-      break;
-    case kStepMoveLinked:
-      state->moveEntries = std::move(step.extras.moveEntries);
-      break;
-    case kStepMerge:
-      for (const MergeSource& source : step.extras.mergeSources) {
-        if (!source.layer) continue;
-        source.layer->mergeIndex = source.index;
-        state->layerList.push_back(source.layer);
-      }
-      break;
-    case kStepModifyCurve:
-      if (step.layer && step.layer->type == LayerType::Curve) {
-        state->visibleAtRecord = step.layer->visible;
-        FileDynamicStore& store = manager_.Store();
-        state->curveData = OwnedBlock(&store, WriteCurveEditData(store, step.extras.curveBefore, *step.layer));
-      }
-      break;
-    default:
-      break;
-  }
-  return state;
-}
-
-void History::RecordStep(HistoryStep step) {
-  if (step.code != kStepModifyCurve) host_.DropCurveHandles();
+void History::RecordStep(HistoryStepPtr step) {
+  if (!step) return;
+  if (!step->KeepsCurveHandles()) host_.DropCurveHandles();
 
   if (startView == 1) {
     ReleaseParked();
@@ -256,29 +151,23 @@ void History::RecordStep(HistoryStep step) {
   }
   if (!states_.empty()) host_.SetModified();
 
-  const bool coalescing = step.code == kStepMove || step.code == kStepOpacity || step.code == kStepMoveUp ||
-                          step.code == kStepMoveDown;
   HistoryState* newest = states_.empty() ? nullptr : states_.back().get();
-  if (coalescing && newest && newest->code == step.code && newest->layer && step.layer &&
-      newest->layer->id == step.layer->id) {
-    if (step.code == kStepMoveUp || step.code == kStepMoveDown) {
-      newest->steps += step.extras.steps;
-      newest->index = step.index;
-    }
-  } else {
-    if (step.code == kStepOpen) {
-      startWidth = step.extras.width;
-      startHeight = step.extras.height;
-      startSelection = LayerSnapshot::Of(step.layer);
+  if (!newest || !newest->step->Join(*step)) {
+    if (std::optional<HistoryStart> start = step->TakeStart()) {
+      startWidth = start->width;
+      startHeight = start->height;
+      startSelection = LayerSnapshot::Of(start->selection);
       startLayers.clear();
-      for (const LayerPtr& layer : step.layerList) startLayers.push_back(LayerSnapshot::Of(layer));
+      for (const LayerPtr& layer : start->layers) startLayers.push_back(LayerSnapshot::Of(layer));
       startPixels_.Clear();
     }
-    if (step.code == kStepPatch && step.layer) {
-      const LayerPtr painted = manager_.GetLayerAt(step.index + 1);
-      if (IsStartLayer(painted)) startPixels_.Keep(manager_.Store(), painted, *step.layer);
+    if (const Layer* before = step->PixelsBefore()) {
+      const LayerPtr painted = manager_.GetLayerAt(step->Index() + 1);
+      if (IsStartLayer(painted)) startPixels_.Keep(manager_.Store(), painted, *before);
     }
-    StatePtr state = MakeState(step);
+    auto state = std::make_unique<HistoryState>();
+    state->step = std::move(step);
+    state->serial = ++stateSerial;
     for (StatePtr& other : states_) other->current = 0;
     state->current = 1;
     states_.push_back(std::move(state));
@@ -290,9 +179,8 @@ void History::RecordStep(HistoryStep step) {
 
 void History::ClearHeldLinks() {
   for (const StatePtr& state : states_) {
-    ClearLinkCount(state->layer);
-    for (const LayerPtr& layer : state->layerList) ClearLinkCount(layer);
-    for (const MoveEntry& entry : state->moveEntries) ClearLinkCount(entry.layer);
+    ClearLinkCount(state->step->Layer());
+    state->step->ForEachHeldLayer(ClearLinkCount);
   }
   for (const LayerSnapshot& snapshot : startLayers) ClearLinkCount(snapshot.layer);
   ClearLinkCount(startSelection.layer);
@@ -304,13 +192,6 @@ void History::ClearHeldLinks() {
 void History::SetCanvas(int width, int height) {
   LayerHost& layerHost = manager_.Host();
   if (width != layerHost.CanvasWidth() || height != layerHost.CanvasHeight()) host_.SetCanvasSize(width, height);
-}
-
-void History::ReplaceList(std::vector<LayerPtr> layers) {
-  // Removing the bottom layer by its id always takes the bottom one.
-  while (manager_.GetLayerCount() > 0) manager_.RemoveLayer(manager_.Layers().front()->id);
-  for (LayerPtr& layer : layers)
-    if (layer) manager_.InsertLayer(manager_.GetLayerCount(), std::move(layer));
 }
 
 void History::EnterStartView() {
@@ -329,7 +210,7 @@ void History::EnterStartView() {
     record.Restore();
     start.push_back(record.layer);
   }
-  ReplaceList(std::move(start));
+  manager_.ReplaceAllLayers(std::move(start));
   startPixels_.Exchange(manager_.Store());
 
   savedCanvasWidth = manager_.Host().CanvasWidth();
@@ -348,7 +229,7 @@ void History::LeaveStartView() {
     parked.Restore();
     shown.push_back(parked.layer);
   }
-  ReplaceList(std::move(shown));
+  manager_.ReplaceAllLayers(std::move(shown));
   SetCanvas(savedCanvasWidth, savedCanvasHeight);
   parkedLayers.clear();
   parkedAttributes.clear();
@@ -370,8 +251,8 @@ void History::JumpTo(int target, int refresh) {
       if (current == -1) {
         ShowInternalError(1012);
       } else {
-        for (int row = current; row > target; --row) Undo(*states_[row - 1]);
-        for (int row = current + 1; row <= target; ++row) Redo(*states_[row - 1]);
+        for (int row = current; row > target; --row) states_[row - 1]->step->Undo(*this);
+        for (int row = current + 1; row <= target; ++row) states_[row - 1]->step->Redo(*this);
         for (const StatePtr& state : states_) state->current = 0;
         states_[target - 1]->current = 1;
       }
@@ -419,10 +300,6 @@ void History::ReleaseAll() {
 
 bool History::CanToggleUndo() const { return GetStateCount() > 1; }
 
-QString History::ToggleUndoText() const {
-  return GetCurrentStateIndex() == GetStateCount() ? QStringLiteral("撤消\tCtrl+Z") : QStringLiteral("重做\tCtrl+Z");
-}
-
 void History::ToggleUndo() {
   if (host_.ToolBusy() || !CanToggleUndo()) return;
   const int current = GetCurrentStateIndex();
@@ -447,8 +324,5 @@ void History::StepForward() {
   if (host_.ToolBusy() || !CanStepForward()) return;
   JumpTo(GetCurrentStateIndex() + 1, 1);
 }
-
-QString History::StepBackText() { return QStringLiteral("向前\tCtrl+Shift+Z"); }
-QString History::StepForwardText() { return QStringLiteral("返回\tCtrl+Alt+Z"); }
 
 }  // namespace lumaro

@@ -13,7 +13,6 @@
 #include "history/StartPixels.h"
 #include "layers/HistoryRecorder.h"
 #include "pixel/CanvasRect.h"
-#include "store/FileDynamicStore.h"
 
 namespace lumaro {
 
@@ -38,47 +37,14 @@ struct LayerSnapshot {
   void RestorePlace() const;
 };
 
-// A scratch block a state owns; freed with the state.
-class OwnedBlock {
- public:
-  OwnedBlock() = default;
-  OwnedBlock(FileDynamicStore* store, BlockId id) : store_(store), id_(id) {}
-  ~OwnedBlock();
-  OwnedBlock(OwnedBlock&& other) noexcept;
-  OwnedBlock& operator=(OwnedBlock&& other) noexcept;
-  OwnedBlock(const OwnedBlock&) = delete;
-  OwnedBlock& operator=(const OwnedBlock&) = delete;
-  BlockId Id() const { return id_; }
-  FileDynamicStore* Store() const { return store_; }
-
- private:
-  FileDynamicStore* store_ = nullptr;
-  BlockId id_ = 0;
-};
-
+// A recorded step and its place among the states.
 struct HistoryState {
-  LayerPtr layer;
-  std::vector<LayerPtr> layerList;
-  HistoryCode code = kStepOpen;
-  int index = 0;
+  HistoryStepPtr step;
   int serial = 0;
   int current = 0;
-  int oldX = 0;
-  int oldY = 0;
-  int visibleAtRecord = 1;
-  int oldOpacity = 0;
-  int steps = 0;
-  QString name;
-  int extraWidth = 0;  // geometry and open steps: the other canvas size
-  int extraHeight = 0;
-  std::vector<MoveEntry> moveEntries;  // linked moves
-  OwnedBlock curveData;                // curve edits: the CurveEditData block
 };
 
-// The palette label of a code (the name shown when a state has none).
-QString HistoryCodeLabel(int code, const Layer* layer);
-
-class History : public HistoryRecorder {
+class History : public HistoryRecorder, private StepContext {
  public:
   History(LayerManager& manager, HistoryHost& host);
   ~History() override;
@@ -86,7 +52,7 @@ class History : public HistoryRecorder {
   History& operator=(const History&) = delete;
 
   // --- Recording ---
-  void RecordStep(HistoryStep step) override;
+  void RecordStep(HistoryStepPtr step) override;
   void ClearHeldLinks() override;
 
   // --- Moving between rows (0 = start row, k = k-th state) ---
@@ -101,20 +67,21 @@ class History : public HistoryRecorder {
   int GetCurrentStateIndex() const;
   int GetStateCount() const { return int(states_.size()); }
   const HistoryState& StateAt(int row) const { return *states_[row - 1]; }
+  // Whether a state holds the layer object (then it must not change in place).
+  bool Holds(const Layer* layer) const;
   // The text a palette row shows.
   QString RowName(int row) const;
   bool InStartView() const { return startView == 1; }
 
   // --- The view's commands ---
   bool CanToggleUndo() const;
-  QString ToggleUndoText() const;  // "撤消\tCtrl+Z" or "重做\tCtrl+Z"
+  // Whether the newest state is current (the toggle then undoes, else it redoes).
+  bool NewestIsCurrent() const { return GetCurrentStateIndex() == GetStateCount(); }
   void ToggleUndo();
-  bool CanStepBack() const;  // 32905 "向前\tCtrl+Shift+Z"
+  bool CanStepBack() const;
   void StepBack();
-  bool CanStepForward() const;  // 32906 "返回\tCtrl+Alt+Z"
+  bool CanStepForward() const;
   void StepForward();
-  static QString StepBackText();
-  static QString StepForwardText();
 
   // --- Fields ---
   int stateSerial = 0;
@@ -133,30 +100,15 @@ class History : public HistoryRecorder {
  private:
   using StatePtr = std::unique_ptr<HistoryState>;
 
-  std::unique_ptr<HistoryState> MakeState(HistoryStep& step);
+  // StepContext: what the steps work on.
+  LayerManager& Layers() override { return manager_; }
+  void SetCanvas(int width, int height) override;
+
   void DropState(StatePtr state);
   void DropNewestAfter(int keep);
   void ReleaseParked();
   void EnterStartView();
   void LeaveStartView();
-  void SetCanvas(int width, int height);
-  void ReplaceList(std::vector<LayerPtr> layers);
-  void Undo(HistoryState& state);
-  void Redo(HistoryState& state);
-  // The exchanges that undo and redo share or mirror.
-  void SwapPlace(HistoryState& state);
-  void SwapLayerAt(HistoryState& state);
-  void RemoveInserted(HistoryState& state);
-  void InsertAgain(HistoryState& state);
-  void MoveBy(HistoryState& state, int places, int errorCode);
-  void SwapGeometry(HistoryState& state);
-  void RestoreCurve(HistoryState& state, bool undo);
-  void SwapPatch(HistoryState& state);
-  void MoveLinked(HistoryState& state, bool undo);
-  void UndoMerge(HistoryState& state);
-  void RedoMerge(HistoryState& state);
-  void SelectLayer(const LayerPtr& layer);
-  void Render(Layer& layer);
   void FinishJump(int refresh);
 
   bool IsStartLayer(const LayerPtr& layer) const;

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "layers/LayerManager.h"
+#include "layers/steps/DeleteLayerStep.h"
+#include "layers/steps/MoveStep.h"
+#include "layers/steps/OpacityStep.h"
+#include "layers/steps/RestackStep.h"
 #include "pixel/CoordinateLimit.h"
 #include "platform/MessagePrompt.h"
 
@@ -72,19 +76,15 @@ bool LayerManager::NewLayer() {
   }
   LayerPtr layer = MakeLayer(0, 0, LayerType::Empty, 32, true);
   if (!layer) return false;
-  InsertAboveCurrent(layer, kStepNewLayer);
+  InsertAboveCurrent(layer, InsertLayerStep::Kind::NewLayer);
   return true;
 }
 
-void LayerManager::InsertAboveCurrent(const LayerPtr& layer, int code) {
+void LayerManager::InsertAboveCurrent(const LayerPtr& layer, InsertLayerStep::Kind kind) {
   const int index = GetCurrentIndex();
   InsertLayer(index + 1, layer);
   SelectLayerAt(index + 2);
-  HistoryStep step;
-  step.layer = layer;
-  step.code = code;
-  step.index = index;
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<InsertLayerStep>(kind, layer, index));
 }
 
 bool LayerManager::DuplicateCurrentLayer() {
@@ -107,7 +107,7 @@ bool LayerManager::DuplicateCurrentLayer() {
     return false;
   }
   copy->linkCount = 0;
-  InsertAboveCurrent(copy, kStepDuplicate);
+  InsertAboveCurrent(copy, InsertLayerStep::Kind::Duplicate);
   return true;
 }
 
@@ -120,11 +120,7 @@ bool LayerManager::DeleteCurrentLayer() {
   RemoveLayer(current->id);
   // The layer that was above it, or the new top layer.
   SelectLayerAt(std::min(index, GetLayerCount() - 1) + 1);
-  HistoryStep step;
-  step.layer = current;
-  step.code = kStepDeleteLayer;
-  step.index = index;
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<DeleteLayerStep>(current, index));
   return true;
 }
 
@@ -137,12 +133,7 @@ bool LayerManager::MoveCurrentLayer(bool up, int steps) {
   RemoveLayer(current->id);
   InsertLayer(int(target), current);
   SelectLayerAt(int(target) + 1);
-  HistoryStep step;
-  step.layer = current;
-  step.code = up ? kStepMoveUp : kStepMoveDown;
-  step.index = int(target);
-  step.extras.steps = steps;
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<RestackStep>(current, int(target), up, steps));
   return true;
 }
 
@@ -156,12 +147,7 @@ void LayerManager::SetLayerOpacity(int value, bool final) {
   current->SetOpacity(value);
   if (!final) return;
   opacityChanging = false;
-  HistoryStep step;
-  step.layer = current;
-  step.code = kStepOpacity;
-  step.index = GetCurrentIndex();
-  step.extras.oldOpacity = opacityBefore;
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<OpacityStep>(current, GetCurrentIndex(), opacityBefore));
 }
 
 bool LayerManager::MergeLayers(MergeMode mode) {
@@ -229,12 +215,7 @@ bool LayerManager::MergeLayers(MergeMode mode) {
   }
   InsertLayer(below, result);
   SelectLayerAt(below + 1);
-  HistoryStep step;
-  step.layer = result;
-  step.code = kStepMerge;
-  step.index = below;
-  step.extras.mergeSources = sources;
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<MergeStep>(result, below, sources));
   if (result->type == LayerType::Pixel) ComposeMerge(members, *result);
   host_.RefreshThumbnail();
   return true;
@@ -346,26 +327,22 @@ bool LayerManager::NudgeCurrentLayer(int dx, int dy) {
   EnsureLinks();
   const LayerPtr current = layers_.empty() ? nullptr : GetCurrentLayer();
   if (!current || current->linkCount > 0) return false;
-  HistoryStep step;
-  step.layer = current;
-  step.code = kStepMove;
-  step.index = GetCurrentIndex();
+  const int index = GetCurrentIndex();
   if (current->type == LayerType::Pixel) {
-    step.extras.oldX = current->x;
-    step.extras.oldY = current->y;
+    const int oldX = current->x;
+    const int oldY = current->y;
     PlaceWithinLimit(*current, int64_t(current->x) + dx, int64_t(current->y) + dy);
-    step.name = QStringLiteral("移动图层");
+    RecordStep(std::make_unique<MoveStep>(current, index, oldX, oldY, QStringLiteral("移动图层")));
   } else if (current->type == LayerType::Text) {
-    step.extras.oldX = current->textX;
-    step.extras.oldY = current->textY;
+    const int oldX = current->textX;
+    const int oldY = current->textY;
     current->textX = ClampCoordinate(int64_t(current->textX) + dx);
     current->textY = ClampCoordinate(int64_t(current->textY) + dy);
     Renderer().RenderText(*current);
-    step.name = QStringLiteral("移动文字");
+    RecordStep(std::make_unique<MoveStep>(current, index, oldX, oldY, QStringLiteral("移动文字")));
   } else {
     return false;
   }
-  RecordStep(std::move(step));
   return true;
 }
 
@@ -398,13 +375,7 @@ std::vector<MoveEntry> GroupEntries(LayerManager& manager, const Layer& current,
 
 void LayerManager::RecordLinkedMove(const LayerPtr& current, std::vector<MoveEntry> entries, const QString& name,
                                     const QString& warning) {
-  HistoryStep step;
-  step.layer = current;
-  step.code = kStepMoveLinked;
-  step.index = GetCurrentIndex();
-  step.name = name;
-  step.extras.moveEntries = std::move(entries);
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<MoveLinkedStep>(current, GetCurrentIndex(), name, std::move(entries)));
   host_.RefreshThumbnail();
   if (!warning.isEmpty()) ShowMessage(warning);
 }

@@ -30,8 +30,15 @@ void LayerManager::Reset() {
   paletteOffset = 0;
 }
 
-void LayerManager::RecordStep(HistoryStep step) {
+void LayerManager::RecordStep(HistoryStepPtr step) {
   if (history_) history_->RecordStep(std::move(step));
+}
+
+void LayerManager::ReplaceAllLayers(std::vector<LayerPtr> layers) {
+  // Removing the bottom layer by its id always takes the bottom one.
+  while (GetLayerCount() > 0) RemoveLayer(layers_.front()->id);
+  for (LayerPtr& layer : layers)
+    if (layer) InsertLayer(GetLayerCount(), std::move(layer));
 }
 
 LayerPtr LayerManager::GetCurrentLayer() {
@@ -167,12 +174,7 @@ LayerPtr LayerManager::InsertPastedLayer(int width, int height, LayerType type) 
   const int index = GetCurrentIndex();
   InsertLayer(index + 1, layer);
   SelectLayer(*layer, 1, 0);
-  HistoryStep step;
-  step.layer = layer;
-  step.code = kStepDuplicate;
-  step.index = index;
-  step.name = QStringLiteral("粘贴");
-  RecordStep(std::move(step));
+  RecordStep(std::make_unique<InsertLayerStep>(InsertLayerStep::Kind::Duplicate, layer, index, QStringLiteral("粘贴")));
   return layer;
 }
 

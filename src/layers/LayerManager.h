@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "layers/HistoryRecorder.h"
+#include "layers/steps/InsertLayerStep.h"
+#include "layers/steps/MergeStep.h"
+#include "layers/steps/MoveLinkedStep.h"
 #include "pixel/CanvasRect.h"
 #include "layers/Layer.h"
 #include "layers/LayerHost.h"
@@ -92,7 +95,9 @@ class LayerManager {
 
   int CopyLayerContent(Layer& target, const Layer& source);
   // Hands one step to the history (none: nothing is recorded).
-  void RecordStep(HistoryStep step);
+  void RecordStep(HistoryStepPtr step);
+  // Puts layers in place of the whole list, bottom first (null entries are skipped).
+  void ReplaceAllLayers(std::vector<LayerPtr> layers);
 
   // --- Commands of the layer menu and the layers palette. Each changes the
   // list and records one history step, or changes nothing and says why. The
@@ -165,8 +170,8 @@ class LayerManager {
   LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
   // Puts a new layer directly above the current one, selects it and records
   // the step (new layer, duplicate) with the former current index.
-  void InsertAboveCurrent(const LayerPtr& layer, int code);
-  // Code 21 for an align or distribute, then the warning (if any) after it.
+  void InsertAboveCurrent(const LayerPtr& layer, InsertLayerStep::Kind kind);
+  // The linked move of an align or distribute, then the warning (if any) after it.
   void RecordLinkedMove(const LayerPtr& current, std::vector<MoveEntry> entries, const QString& name,
                         const QString& warning);
   void CloseTransaction();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "layers/LayerManager.h"
+#include "layers/steps/PatchStep.h"
+#include "layers/steps/ReplaceLayerStep.h"
 #include "platform/MessagePrompt.h"
 
 namespace lumaro {
@@ -72,12 +74,7 @@ void LayerManager::EndEdit(int commit, const QString& name) {
   LayerPtr copy = editCopy_;
   if (commit == 1) {
     TransferLinks(*copy, *original);
-    HistoryStep step;
-    step.layer = original;
-    step.code = kStepReplace;
-    step.index = GetCurrentIndex();
-    step.name = name.isEmpty() ? QStringLiteral("修改") : name;
-    RecordStep(std::move(step));
+    RecordStep(std::make_unique<ReplaceLayerStep>(original, GetCurrentIndex(), name));
   } else {
     const auto it = std::find(layers_.begin(), layers_.end(), copy);
     if (it != layers_.end()) *it = original;
@@ -105,12 +102,7 @@ void LayerManager::EndPatch(int commit, const QString& name) {
     return;
   }
   if (commit == 1) {
-    HistoryStep step;
-    step.layer = editOriginal;
-    step.code = kStepPatch;
-    step.index = GetCurrentIndex();
-    step.name = name.isEmpty() ? QStringLiteral("修改") : name;
-    RecordStep(std::move(step));
+    RecordStep(std::make_unique<PatchStep>(editOriginal, GetCurrentIndex(), name));
   }
   CloseTransaction();
 }

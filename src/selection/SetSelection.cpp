@@ -1,32 +1,32 @@
 #include "selection/SetSelection.h"
 
+#include "selection/SelectionSteps.h"
+
 namespace lumaro {
 
 void SetSelection(ImageDocument& document, LayerPtr mask, int kind, const QString& name) {
   LayerManager& layers = document.Layers();
   document.PauseRendering();
   layers.savedSelection.reset();
-  HistoryStep step;
-  step.code = kind;
+  HistoryStepPtr step;
   switch (kind) {
     case kNewSelection:
       layers.InstallSelection(mask);
-      step.layer = mask;
-      step.name = name.isEmpty() ? QStringLiteral("新选区") : name;
+      step = std::make_unique<NewSelectionStep>(mask, name.isEmpty() ? QStringLiteral("新选区") : name);
       break;
     case kChangedSelection:
-      step.layer = layers.InstallSelection(mask);
-      step.name = name.isEmpty() ? QStringLiteral("修改选区") : name;
+      step = std::make_unique<ChangeSelectionStep>(layers.InstallSelection(mask),
+                                                   name.isEmpty() ? QStringLiteral("修改选区") : name);
       break;
     case kRemovedSelection:
-    default:
-      step.code = kRemovedSelection;
-      step.layer = layers.InstallSelection(nullptr);
-      layers.savedSelection = step.layer;
+    default: {
+      LayerPtr removed = layers.InstallSelection(nullptr);
+      layers.savedSelection = removed;
       layers.savedWidth = document.Width();
       layers.savedHeight = document.Height();
-      step.name = QStringLiteral("取消选区");
+      step = std::make_unique<RemoveSelectionStep>(std::move(removed), QStringLiteral("取消选区"));
       break;
+    }
   }
   layers.RecordStep(std::move(step));
   // Within the same pause: no pass may read the replaced mask.

@@ -1,6 +1,6 @@
 #include "tools/SelectionPlacement.h"
 
-#include "layers/HistoryRecorder.h"
+#include "layers/steps/MoveStep.h"
 #include "pixel/CoordinateLimit.h"
 
 namespace lumaro {
@@ -18,12 +18,7 @@ void PlaceSelection(ImageDocument& document, Layer& mask, int64_t x, int64_t y) 
 
 bool RecordSelectionMove(ImageDocument& document, const LayerPtr& mask, int oldX, int oldY) {
   if (!mask || (mask->x == oldX && mask->y == oldY)) return false;
-  HistoryStep step;
-  step.code = kStepMove;
-  step.layer = mask;
-  step.extras.oldX = oldX;
-  step.extras.oldY = oldY;
-  document.Layers().RecordStep(std::move(step));
+  document.Layers().RecordStep(std::make_unique<MoveStep>(mask, 0, oldX, oldY));
   document.RequestOutline();
   return true;
 }

@@ -152,7 +152,7 @@ TEST_F(ImageProcessorTest, PreviewShowsWhatTheCommitStoresAndUndoRestoresTheLaye
       EXPECT_FALSE(Doc().display.previewSource);
       EXPECT_NE(Current(), before);
       EXPECT_EQ(LastRow(), QString::fromUtf8(adjustment.history));
-      EXPECT_EQ(LastCode(), 10);
+      EXPECT_EQ(LastCode(), 0);  // the layer's change, not the selection's
       const std::vector<uint8_t> committed = LayerPixels();
       EXPECT_EQ(committed, preview);
       EXPECT_NE(committed, original);

@@ -249,7 +249,11 @@ void PalettesTest::opacityMakesOneRowPerChange() {
   slider->setSliderDown(false);
   QCOMPARE(Rows(), before + 1);
   QCOMPARE(Document().GetHistory().RowName(Rows()), QStringLiteral("设置图层不透明度"));
-  QCOMPARE(Document().GetHistory().StateAt(Rows()).oldOpacity, 100);
+  // The row keeps the opacity before the drag: undoing it gives 100 back.
+  Document().GetHistory().JumpTo(Rows() - 1, 1);
+  QCOMPARE(dragged->GetOpacity(), 100);
+  Document().GetHistory().JumpTo(Rows(), 1);
+  QCOMPARE(dragged->GetOpacity(), 30);
 }
 
 void PalettesTest::historyJumpsAndTheLayersPaletteFollows() {

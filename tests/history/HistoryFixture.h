@@ -10,7 +10,12 @@
 #include "FakeFileSystem.h"
 #include "LayerPixels.h"
 #include "ScriptedPrompt.h"
+#include "document/OpenStep.h"
 #include "history/History.h"
+#include "layers/steps/InsertLayerStep.h"
+#include "layers/steps/MoveStep.h"
+#include "layers/steps/OpacityStep.h"
+#include "layers/steps/RestackStep.h"
 #include "layers/LayerManager.h"
 #include "store/FileDynamicStore.h"
 #include "store/StoreView.h"
@@ -67,19 +72,14 @@ class HistoryFixture : public ::testing::Test {
   }
 
   void RecordOpen() {
-    HistoryStep step;
-    step.code = kStepOpen;
-    step.layer = manager.selectionMask;
-    step.layerList = manager.Layers();
-    step.index = manager.GetCurrentIndex();
-    step.extras.width = host.width;
-    step.extras.height = host.height;
-    history.RecordStep(std::move(step));
+    history.RecordStep(std::make_unique<OpenStep>(
+        HistoryStart{manager.Layers(), manager.selectionMask, host.width, host.height}, manager.GetCurrentIndex(),
+        QString()));
   }
 
   static void Fill(Layer& layer, uint32_t colorRef, int alpha) { layer.FillColor(colorRef, alpha, layer.GetOpacity(), false); }
 
-  // An edit of the current layer through an edit transaction (code 10): the
+  // An edit of the current layer through an edit transaction: the
   // copy gets the old pixels with the colour written into one row.
   LayerPtr Edit(uint32_t colorRef, const QString& name = QStringLiteral("填充")) {
     LayerPtr old = manager.GetCurrentLayer();
@@ -97,7 +97,7 @@ class HistoryFixture : public ::testing::Test {
     return copy;
   }
 
-  // A new pixel layer above the current one (code 3).
+  // A new layer above the current one.
   LayerPtr NewLayer(uint32_t colorRef, LayerType type = LayerType::Pixel) {
     const int index = manager.GetCurrentIndex();
     LayerPtr layer = type == LayerType::Pixel ? manager.MakeLayer(host.width, host.height, type, 32, true)
@@ -106,21 +106,17 @@ class HistoryFixture : public ::testing::Test {
     if (type == LayerType::Pixel) Fill(*layer, colorRef, 100);
     manager.InsertLayer(index + 1, layer);
     manager.SelectLayer(*layer, 0, 0);
-    HistoryStep step;
-    step.layer = layer;
-    step.code = type == LayerType::Text ? kStepNewText : type == LayerType::Curve ? kStepNewCurve : kStepNewLayer;
-    step.index = index;
-    history.RecordStep(std::move(step));
+    const InsertLayerStep::Kind kind = type == LayerType::Text    ? InsertLayerStep::Kind::NewText
+                                       : type == LayerType::Curve ? InsertLayerStep::Kind::NewCurve
+                                                                  : InsertLayerStep::Kind::NewLayer;
+    history.RecordStep(std::make_unique<InsertLayerStep>(kind, layer, index));
     return layer;
   }
 
-  // The move tool dragging the current layer by (dx, dy) (code 6).
+  // The move tool dragging the current layer by (dx, dy).
   void Drag(const LayerPtr& layer, int dx, int dy) {
-    HistoryStep step;
-    step.layer = layer;
-    step.code = kStepMove;
-    step.extras.oldX = layer->type == LayerType::Text ? layer->textX : layer->x;
-    step.extras.oldY = layer->type == LayerType::Text ? layer->textY : layer->y;
+    auto step = std::make_unique<MoveStep>(layer, 0, layer->type == LayerType::Text ? layer->textX : layer->x,
+                                           layer->type == LayerType::Text ? layer->textY : layer->y);
     if (layer->type == LayerType::Text) {
       layer->textX += dx;
       layer->textY += dy;
@@ -130,27 +126,19 @@ class HistoryFixture : public ::testing::Test {
     history.RecordStep(std::move(step));
   }
 
-  // Moves the current layer one place up (code 8) or down (code 9).
+  // Moves the current layer one place up or down.
   bool MoveCurrent(bool up) {
     const int from = manager.GetCurrentIndex();
     const int to = up ? from + 1 : from - 1;
     if (to < 0 || to >= manager.GetLayerCount()) return false;
     LayerPtr layer = manager.RemoveLayer(manager.GetLayerAt(from + 1)->id);
     manager.InsertLayer(to, layer);
-    HistoryStep step;
-    step.layer = layer;
-    step.code = up ? kStepMoveUp : kStepMoveDown;
-    step.index = to;
-    step.extras.steps = 1;
-    history.RecordStep(std::move(step));
+    history.RecordStep(std::make_unique<RestackStep>(layer, to, up, 1));
     return true;
   }
 
   void SetOpacity(const LayerPtr& layer, int value) {
-    HistoryStep step;
-    step.layer = layer;
-    step.code = kStepOpacity;
-    step.extras.oldOpacity = layer->GetOpacity();
+    auto step = std::make_unique<OpacityStep>(layer, 0, layer->GetOpacity());
     layer->SetOpacity(value);
     history.RecordStep(std::move(step));
   }

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "history/PatchSwap.h"
+#include "layers/steps/PatchSwap.h"
 
 namespace lumaro::testing {
 namespace {

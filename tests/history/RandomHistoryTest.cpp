@@ -5,6 +5,8 @@
 #include <random>
 
 #include "HistoryFixture.h"
+#include "document/OpenStep.h"
+#include "layers/steps/DeleteLayerStep.h"
 
 namespace lumaro::testing {
 namespace {
@@ -27,12 +29,8 @@ struct Doc {
     manager.SetHistory(&history);
     EXPECT_EQ(manager.CreateBaseLayer(host.width, host.height), 1);
     manager.GetCurrentLayer()->FillColor(0x00102030, 100, 100, false);
-    HistoryStep step;
-    step.code = kStepOpen;
-    step.layerList = manager.Layers();
-    step.extras.width = host.width;
-    step.extras.height = host.height;
-    history.RecordStep(std::move(step));
+    history.RecordStep(
+        std::make_unique<OpenStep>(HistoryStart{manager.Layers(), nullptr, host.width, host.height}, 0, QString()));
   }
   FakeFileSystem fs;
   FileDynamicStore store{fs};
@@ -43,17 +41,18 @@ struct Doc {
 
 uint8_t Channel(uint32_t color, int shift) { return uint8_t(color >> shift); }
 
+// Whether two ops of this kind on the same layer, one after the other, make one row.
+bool Joins(int kind) { return kind == kMove || kind == kOpacity || kind == kUp || kind == kDown; }
+
 // Applies op the way the commands do; returns the id of the layer it
-// concerns, or -1 when it records nothing. coalesceCode gets the step's code.
-int Apply(Doc& doc, const Op& op, int& code) {
+// concerns, or -1 when it records nothing.
+int Apply(Doc& doc, const Op& op) {
   LayerManager& m = doc.manager;
   const int count = m.GetLayerCount();
   const int position = op.pick % count + 1;
   m.SelectLayerAt(position);
   LayerPtr layer = m.GetLayerAt(position);
-  HistoryStep step;
-  step.layer = layer;
-  step.index = position - 1;
+  HistoryStepPtr step;
   switch (op.kind) {
     case kFill: {
       LayerPtr copy = m.BeginEdit();
@@ -65,7 +64,6 @@ int Apply(Doc& doc, const Op& op, int& code) {
       }
       row.Release();
       m.EndEdit(1, QStringLiteral("填充"));
-      code = kStepReplace;
       return layer->id;
     }
     case kPatch: {
@@ -92,7 +90,6 @@ int Apply(Doc& doc, const Op& op, int& code) {
         }
       }
       m.EndPatch(1, QStringLiteral("画笔工具"));
-      code = kStepPatch;
       return layer->id;
     }
     case kNew: {
@@ -100,8 +97,7 @@ int Apply(Doc& doc, const Op& op, int& code) {
       added->FillColor(op.color, op.a % 101, 100, false);
       m.InsertLayer(position, added);
       m.SelectLayer(*added, 0, 0);
-      step.layer = added;
-      step.code = kStepNewLayer;
+      step = std::make_unique<InsertLayerStep>(InsertLayerStep::Kind::NewLayer, added, position - 1);
       break;
     }
     case kDelete:
@@ -109,17 +105,14 @@ int Apply(Doc& doc, const Op& op, int& code) {
       m.ClearLinks();
       m.RemoveLayer(layer->id);
       m.SelectLayerAt(position <= m.GetLayerCount() ? position : position - 1);
-      step.code = kStepDeleteLayer;
+      step = std::make_unique<DeleteLayerStep>(layer, position - 1);
       break;
     case kMove:
-      step.code = kStepMove;
-      step.extras.oldX = layer->x;
-      step.extras.oldY = layer->y;
+      step = std::make_unique<MoveStep>(layer, position - 1, layer->x, layer->y);
       layer->SetPosition(layer->x + op.a % 5 - 2, layer->y + op.b % 5 - 2);
       break;
     case kOpacity:
-      step.code = kStepOpacity;
-      step.extras.oldOpacity = layer->GetOpacity();
+      step = std::make_unique<OpacityStep>(layer, position - 1, layer->GetOpacity());
       layer->SetOpacity(op.a % 101);
       break;
     case kUp:
@@ -128,13 +121,10 @@ int Apply(Doc& doc, const Op& op, int& code) {
       if (to < 0 || to >= count) return -1;
       m.RemoveLayer(layer->id);
       m.InsertLayer(to, layer);
-      step.code = op.kind == kUp ? kStepMoveUp : kStepMoveDown;
-      step.index = to;
-      step.extras.steps = 1;
+      step = std::make_unique<RestackStep>(layer, to, op.kind == kUp, 1);
       break;
     }
   }
-  code = step.code;
   const int id = layer->id;
   doc.history.RecordStep(std::move(step));
   return id;
@@ -157,7 +147,7 @@ std::vector<int64_t> Picture(const LayerManager& m) {
 }
 
 struct Group {
-  int code = kStepOpen;
+  int kind = -1;  // the op kind of the group's steps (-1: the opening)
   int layerId = -1;
   std::vector<Op> ops;
 };
@@ -178,17 +168,16 @@ TEST(RandomHistoryTest, EveryRowEqualsAReplayOfItsStepsAndReleaseFreesEverything
       const int rows = doc.history.GetStateCount();
       if (roll < 60) {
         Op op{int(rng() % kOpKinds), int(rng() % 8), int(rng() % 1000), int(rng() % 1000), uint32_t(rng() & 0xFFFFFF)};
-        int code = 0;
-        const int id = Apply(doc, op, code);
+        const int id = Apply(doc, op);
         if (id < 0) continue;
         groups.resize(size_t(dropped + row));
         if (int(groups.size()) - dropped >= kMaxHistoryStates) ++dropped;
-        const bool joins = (code >= kStepMove && code <= kStepMoveDown) && groups.back().code == code &&
+        const bool joins = Joins(op.kind) && groups.back().kind == op.kind &&
                            groups.back().layerId == id && int(groups.size()) > dropped;
         if (joins)
           groups.back().ops.push_back(op);
         else
-          groups.push_back(Group{code, id, {op}});
+          groups.push_back(Group{op.kind, id, {op}});
         row = int(groups.size()) - dropped;
       } else if (roll < 72) {
         doc.history.ToggleUndo();
@@ -216,8 +205,7 @@ TEST(RandomHistoryTest, EveryRowEqualsAReplayOfItsStepsAndReleaseFreesEverything
       Doc replay(QStringLiteral("/replay/"));
       for (int g = 1; g < dropped + target; ++g) {
         for (const Op& op : groups[size_t(g)].ops) {
-          int code = 0;
-          Apply(replay, op, code);
+          Apply(replay, op);
         }
       }
       ASSERT_EQ(Picture(doc.manager), Picture(replay.manager)) << "row " << target;
@@ -226,9 +214,8 @@ TEST(RandomHistoryTest, EveryRowEqualsAReplayOfItsStepsAndReleaseFreesEverything
     doc.history.JumpTo(0, 1);
     for (int kind : {kPatch, kFill}) {
       const Op op{kind, int(rng() % 8), int(rng() % 1000), int(rng() % 1000), uint32_t(rng() & 0xFFFFFF)};
-      int code = 0;
-      Apply(doc, op, code);
-      Apply(opened, op, code);
+      Apply(doc, op);
+      Apply(opened, op);
     }
     ASSERT_EQ(Picture(doc.manager), Picture(opened.manager)) << "steps from the start row";
     ASSERT_EQ(doc.history.GetStateCount(), 2);

@@ -156,10 +156,7 @@ TEST_F(HistoryFixture, MovesUpJoinOneStateAndWalkBack) {
   const std::vector<int> before = Ids();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(MoveCurrent(true));
   ASSERT_EQ(history.GetStateCount(), 5);
-  const HistoryState& state = history.StateAt(5);
-  EXPECT_EQ(state.code, kStepMoveUp);
-  EXPECT_EQ(state.steps, 3);
-  EXPECT_EQ(state.index, 3);
+  EXPECT_EQ(history.StateAt(5).step->Index(), 3);
   EXPECT_EQ(history.RowName(5), QStringLiteral("上移图层"));
   const std::vector<int> after = Ids();
   history.JumpTo(4, 1);

@@ -1,12 +1,18 @@
 // Undo and redo of each kind of step, recorded the way the commands record them.
 #include "HistoryFixture.h"
+#include "layers/steps/CurveEditStep.h"
+#include "layers/steps/DeleteLayerStep.h"
+#include "layers/steps/GeometryStep.h"
+#include "layers/steps/MergeStep.h"
+#include "layers/steps/MoveLinkedStep.h"
+#include "selection/SelectionSteps.h"
 
 namespace lumaro::testing {
 namespace {
 
 class StepCodesTest : public HistoryFixture {
  protected:
-  void Record(HistoryStep step) { history.RecordStep(std::move(step)); }
+  void Record(HistoryStepPtr step) { history.RecordStep(std::move(step)); }
   void Undo() { history.JumpTo(history.GetCurrentStateIndex() - 1, 1); }
   void Redo() { history.JumpTo(history.GetCurrentStateIndex() + 1, 1); }
   LayerPtr MaskAt(int x, int y) {
@@ -38,11 +44,7 @@ TEST_F(StepCodesTest, NewLayerAndDeleteLayer) {
     manager.ClearLinks();
     manager.RemoveLayer(gone->id);
     manager.SelectLayerAt(index + 1);
-    HistoryStep step;
-    step.layer = gone;
-    step.code = kStepDeleteLayer;
-    step.index = index;
-    Record(std::move(step));
+    Record(std::make_unique<DeleteLayerStep>(gone, index));
     const std::vector<int> after = Ids();
     Undo();
     EXPECT_EQ(Ids(), before);
@@ -88,19 +90,14 @@ TEST_F(StepCodesTest, MovesOfTextLayersAndTheSelectionAndOpacity) {
 TEST_F(StepCodesTest, MoveWalksThatRunOutOfLayersReportTheirCode) {
   LayerPtr top = NewLayer(0x1);
   struct Case {
-    HistoryCode code;
+    bool up;
     LayerPtr layer;
     int index;
     int undoError;
     int redoError;
   };
-  for (const Case& c : {Case{kStepMoveUp, top, 1, 1009, 1010}, Case{kStepMoveDown, base, 0, 1007, 1008}}) {
-    HistoryStep step;
-    step.layer = c.layer;
-    step.code = c.code;
-    step.index = c.index;
-    step.extras.steps = 5;
-    Record(std::move(step));
+  for (const Case& c : {Case{true, top, 1, 1009, 1010}, Case{false, base, 0, 1007, 1008}}) {
+    Record(std::make_unique<RestackStep>(c.layer, c.index, c.up, 5));
     const std::vector<int> ids = Ids();
     prompt.Reset();
     Undo();
@@ -121,7 +118,7 @@ TEST_F(StepCodesTest, ReplaceSwapsTheLayerAndItsGroupMembership) {
   EXPECT_EQ(a->selected, 1);
   EXPECT_TRUE(base->LinksContain(a->id));
   EXPECT_FALSE(base->LinksContain(copy->id));
-  EXPECT_EQ(history.StateAt(3).layer, copy);
+  EXPECT_EQ(history.StateAt(3).step->Layer(), copy);
   Redo();
   EXPECT_EQ(manager.GetLayerAt(2), copy);
   EXPECT_TRUE(base->LinksContain(copy->id));
@@ -131,19 +128,14 @@ TEST_F(StepCodesTest, ReplaceSwapsTheLayerAndItsGroupMembership) {
 TEST_F(StepCodesTest, SelectionStepsPutBackTheHeldMasks) {
   LayerPtr first = MaskAt(0, 0);
   LayerPtr second = MaskAt(2, 2);
-  auto record = [&](HistoryCode code, LayerPtr held) {
-    HistoryStep step;
-    step.layer = std::move(held);
-    step.code = code;
-    Record(std::move(step));
-  };
   manager.InstallSelection(first);
-  record(kStepNewSelection, first);
+  Record(std::make_unique<NewSelectionStep>(first, QString()));
   manager.InstallSelection(second);
-  record(kStepModifySelection, first);
+  Record(std::make_unique<ChangeSelectionStep>(first, QString()));
   manager.savedSelection = second;
   manager.InstallSelection(nullptr);
-  record(kStepRemoveSelection, second);
+  Record(std::make_unique<RemoveSelectionStep>(second, QString()));
+  EXPECT_EQ(history.RowName(2), QStringLiteral("SelectSection"));
   EXPECT_EQ(history.RowName(4), QStringLiteral("CancelSelectSection"));
 
   const LayerPtr shown[] = {nullptr, first, second, nullptr};
@@ -170,14 +162,7 @@ TEST_F(StepCodesTest, GeometrySwapsTheListAndTheCanvasSize) {
   manager.SelectLayerAt(1);
   host.width = 4;
   host.height = 3;
-  HistoryStep step;
-  step.code = kStepGeometry;
-  step.layerList = before;
-  step.index = 0;
-  step.name = QStringLiteral("画布大小");
-  step.extras.width = 8;
-  step.extras.height = 6;
-  Record(std::move(step));
+  Record(std::make_unique<GeometryStep>(before, 8, 6, 0, QStringLiteral("画布大小"), true));
   Undo();
   EXPECT_EQ(manager.Layers(), before);
   EXPECT_EQ(host.width, 8);
@@ -198,16 +183,11 @@ TEST_F(StepCodesTest, CurveEditRestoresTheStoredCurve) {
   curve->closed = 1;
   curve->filled = 0;
   curve->color = 0x00445566;
-  std::vector<CurveAnchor> after = curve->anchors;
-  after[2].kind = 1;  // kinds are not restored: an anchor put back is a new one
+  const std::vector<CurveAnchor> after = curve->anchors;
   manager.SelectLayerAt(1);
   const int blocks = Used();
   const int drops = host.handleDrops;
-  HistoryStep step;
-  step.layer = curve;
-  step.code = kStepModifyCurve;
-  step.extras.curveBefore = before;
-  Record(std::move(step));
+  Record(std::make_unique<CurveEditStep>(store, curve, 1, before));
   EXPECT_EQ(Used(), blocks + 1);
   EXPECT_EQ(host.handleDrops, drops);  // a curve edit keeps the handles shown
 
@@ -264,9 +244,9 @@ TEST_F(StepCodesTest, LinkedMovesSwapPositionsAndOffsetCurves) {
   text->textY = 5;
   base->SetPosition(1, 1);
   // The command has moved every member by (2, 1) and recorded where they were.
-  HistoryStep step;
-  step.code = kStepMoveLinked;
-  step.extras.moveEntries = {{base->id, 1, 1, base}, {text->id, 4, 5, text}, {curve->id, 2, 1, curve}};
+  auto step = std::make_unique<MoveLinkedStep>(
+      nullptr, 0, QString(),
+      std::vector<MoveEntry>{{base->id, 1, 1, base}, {text->id, 4, 5, text}, {curve->id, 2, 1, curve}});
   base->SetPosition(3, 2);
   text->textX = 6;
   text->textY = 6;
@@ -294,12 +274,7 @@ TEST_F(StepCodesTest, MergeTakesOutTheResultAndPutsBackTheSources) {
   manager.RemoveLayer(c->id);
   manager.InsertLayer(2, merged);
   manager.SelectLayer(*merged, 0, 0);
-  HistoryStep step;
-  step.layer = merged;
-  step.code = kStepMerge;
-  step.index = 2;
-  step.extras.mergeSources = {{a, 1}, {c, 3}};
-  Record(std::move(step));
+  Record(std::make_unique<MergeStep>(merged, 2, std::vector<MergeSource>{{a, 1}, {c, 3}}));
   EXPECT_EQ(a->mergeIndex, 1);
   const std::vector<int> after = Ids();
   Undo();
@@ -317,10 +292,7 @@ TEST_F(StepCodesTest, StartViewParksTheShownDocument) {
   SetOpacity(base, 30);
   LayerPtr mask = MaskAt(1, 1);
   manager.InstallSelection(mask);
-  HistoryStep select;
-  select.layer = mask;
-  select.code = kStepNewSelection;
-  Record(std::move(select));
+  Record(std::make_unique<NewSelectionStep>(mask, QString()));
   host.width = 10;  // as after a size change
   const int pauses = host.pauses;
 
@@ -347,19 +319,19 @@ TEST_F(StepCodesTest, StartViewParksTheShownDocument) {
   EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
-TEST_F(StepCodesTest, CommandsTextsAndTheDirtyFlag) {
+TEST_F(StepCodesTest, CommandsAndTheDirtyFlag) {
   EXPECT_FALSE(host.modified);
   EXPECT_FALSE(history.CanToggleUndo());
   Edit(0x1);
   EXPECT_TRUE(host.modified);
   Edit(0x2);
   EXPECT_TRUE(history.CanToggleUndo());
-  EXPECT_EQ(history.ToggleUndoText(), QStringLiteral("撤消\tCtrl+Z"));
+  EXPECT_TRUE(history.NewestIsCurrent());
   EXPECT_TRUE(history.CanStepBack());
   EXPECT_FALSE(history.CanStepForward());
   history.StepBack();
   EXPECT_EQ(history.GetCurrentStateIndex(), 2);
-  EXPECT_EQ(history.ToggleUndoText(), QStringLiteral("重做\tCtrl+Z"));
+  EXPECT_FALSE(history.NewestIsCurrent());
   history.StepBack();
   EXPECT_FALSE(history.CanStepBack());  // the commands never reach the start row
   history.StepBack();
@@ -371,17 +343,12 @@ TEST_F(StepCodesTest, CommandsTextsAndTheDirtyFlag) {
   host.busy = false;
   history.StepForward();
   EXPECT_EQ(history.GetCurrentStateIndex(), 2);
-  EXPECT_EQ(History::StepBackText(), QStringLiteral("向前\tCtrl+Shift+Z"));
-  EXPECT_EQ(History::StepForwardText(), QStringLiteral("返回\tCtrl+Alt+Z"));
 }
 
 TEST_F(StepCodesTest, DroppingAStateWithANegativeLayerIdIsReported) {
   LayerPtr odd = manager.MakeLayer(2, 2, LayerType::Pixel, 32, false);
   odd->id = -5;
-  HistoryStep step;
-  step.layer = odd;
-  step.code = kStepOpacity;
-  Record(std::move(step));
+  Record(std::make_unique<OpacityStep>(odd, 0, 100));
   Undo();
   Edit(0x1);
   EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("程序内部出现错误! 1011")});

@@ -23,7 +23,7 @@ class LayerCommandsTest : public LayersFixture {
     return ids;
   }
   int CurrentId() { return manager.GetCurrentLayer()->id; }
-  const HistoryStep& LastStep() const { return history.steps.back(); }
+  const HistoryStep& LastStep() const { return *history.steps.back(); }
 };
 
 TEST_F(LayerCommandsTest, DeleteSelectsTheLayerAboveOrTheNewTop) {
@@ -44,8 +44,8 @@ TEST_F(LayerCommandsTest, DeleteSelectsTheLayerAboveOrTheNewTop) {
       continue;
     }
     EXPECT_EQ(CurrentId(), before[c.expectedIndex]) << c.count << " " << c.current;
-    EXPECT_EQ(LastStep().code, kStepDeleteLayer);
-    EXPECT_EQ(LastStep().index, c.current - 1);
+    EXPECT_EQ(LastStep().Name(), QStringLiteral("删除图层"));
+    EXPECT_EQ(LastStep().Index(), c.current - 1);
   }
 }
 
@@ -58,16 +58,16 @@ TEST_F(LayerCommandsTest, MovesStopAtTheEndsAndNewLayersStopAtTheLimit) {
   EXPECT_FALSE(manager.MoveCurrentLayer(false, 1));
   EXPECT_EQ(Ids().front(), moved);
   EXPECT_EQ(CurrentId(), moved);
-  EXPECT_EQ(LastStep().code, kStepMoveDown);
-  EXPECT_EQ(LastStep().index, 0);
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("下移图层"));
+  EXPECT_EQ(LastStep().Index(), 0);
 
   // New and duplicate go directly above the current layer and select the new one.
   MakeCurrent(manager.GetLayerAt(1));
   ASSERT_TRUE(manager.NewLayer());
   EXPECT_EQ(manager.GetCurrentPosition(), 2);
   EXPECT_EQ(manager.GetCurrentLayer()->type, LayerType::Empty);
-  EXPECT_EQ(LastStep().code, kStepNewLayer);
-  EXPECT_EQ(LastStep().index, 0);
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("新建图层"));
+  EXPECT_EQ(LastStep().Index(), 0);
   MakeCurrent(manager.GetLayerAt(3));
   ASSERT_TRUE(manager.DuplicateCurrentLayer());
   EXPECT_EQ(manager.GetCurrentPosition(), 4);
@@ -113,8 +113,8 @@ TEST_F(LayerCommandsTest, MergesTakeTheirSetAndComposeOnlyVisibleMembers) {
   EXPECT_EQ(PixelAt(*merged, 1, 1), (std::array<uint8_t, 4>{0, 0, 255, 100}));  // the hidden blue is gone
   EXPECT_EQ(PixelAt(*merged, 2, 2)[3], 0);
   EXPECT_EQ(PixelAt(*merged, 3, 2), (std::array<uint8_t, 4>{0, 255, 0, 100}));
-  EXPECT_EQ(LastStep().code, kStepMerge);
-  EXPECT_EQ(LastStep().extras.mergeSources.size(), 3u);
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("合并图层"));
+  EXPECT_EQ(history.HeldByNewest(), 3);
 
   // Empty members make an empty layer; a union above 20,000,000 pixels is
   // clipped to the canvas (8 x 6).
@@ -143,7 +143,7 @@ TEST_F(LayerCommandsTest, MergeLinkedGoesWhereTheCurrentLayerWas) {
   EXPECT_EQ(manager.GetLayerAt(1)->id, b);
   EXPECT_EQ(manager.GetCurrentPosition(), 2);
   EXPECT_EQ(manager.GetLayerAt(3)->id, d);
-  EXPECT_EQ(LastStep().index, 1);
+  EXPECT_EQ(LastStep().Index(), 1);
 }
 
 TEST_F(LayerCommandsTest, TrimKeepsTheCoveredBoxOrEmptiesTheLayer) {
@@ -155,7 +155,7 @@ TEST_F(LayerCommandsTest, TrimKeepsTheCoveredBoxOrEmptiesTheLayer) {
   EXPECT_EQ(trimmed->GetBounds(), (CanvasRect{2, 2, 5, 4}));
   EXPECT_EQ(PixelAt(*trimmed, 2, 3), (std::array<uint8_t, 4>{1, 2, 3, 50}));
   EXPECT_EQ(PixelAt(*trimmed, 4, 2), (std::array<uint8_t, 4>{4, 5, 6, 100}));
-  EXPECT_EQ(LastStep().name, QStringLiteral("清除透明边界"));
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("清除透明边界"));
   // Nothing left to trim.
   EXPECT_FALSE(manager.TrimTransparentEdges());
   EXPECT_EQ(prompt.texts.back(), QStringLiteral("该功能可清除图层四周透明的边界。\n当前图层没有透明边界，不需要清理！"));
@@ -177,7 +177,7 @@ TEST_F(LayerCommandsTest, RasterizingATextLayerKeepsItsOpacityAndColour) {
   EXPECT_EQ(PixelAt(*pixels, 3, 2), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 100}));
   EXPECT_EQ(PixelAt(*pixels, 2, 2), (std::array<uint8_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(text->GetOpacity(), 40);
-  EXPECT_EQ(LastStep().name, QStringLiteral("栅格化图层"));
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("栅格化图层"));
   EXPECT_FALSE(manager.RasterizeLayer());  // pixel layers are left alone
 }
 
@@ -193,9 +193,10 @@ TEST_F(LayerCommandsTest, AlignAndDistributeLinkedPixelLayers) {
   EXPECT_EQ(a->y, 0);
   EXPECT_EQ(c->y, 12);
   EXPECT_EQ(b->y, 24);
-  EXPECT_EQ(LastStep().code, kStepMoveLinked);
-  EXPECT_EQ(LastStep().name, QStringLiteral("分布图层"));
-  EXPECT_EQ(LastStep().extras.moveEntries[1].y, 25);  // the positions before
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("分布图层"));
+  history.UndoNewest(manager);  // the positions before
+  EXPECT_EQ(std::vector<int>({a->y, c->y, b->y}), std::vector<int>({0, 10, 25}));
+  history.RedoNewest(manager);
 
   // Centring on a current layer from 10 to 21: the reference is 10 + 11 / 2 = 15.
   a->SetBounds(10, 0, 21, 2);
@@ -238,8 +239,10 @@ TEST_F(LayerCommandsTest, NudgesStopAtTheCoordinateLimit) {
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(manager.NudgeCurrentLayer(kMax, kMin));
   EXPECT_EQ(layer->GetBounds(), (CanvasRect{kCoordinateLimit - 5, -kCoordinateLimit, kCoordinateLimit,
                                             -kCoordinateLimit + 2}));
-  EXPECT_EQ(LastStep().code, kStepMove);
-  EXPECT_EQ(LastStep().extras.oldX, kCoordinateLimit - 5);
+  EXPECT_EQ(LastStep().Name(), QStringLiteral("移动图层"));
+  history.UndoNewest(manager);
+  EXPECT_EQ(layer->x, kCoordinateLimit - 5);
+  history.RedoNewest(manager);
   ASSERT_TRUE(manager.NudgeCurrentLayer(kMin, 0));
   EXPECT_EQ(layer->x, -kCoordinateLimit);
 

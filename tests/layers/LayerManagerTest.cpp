@@ -2,6 +2,7 @@
 // repair, hit tests, content copies and the ways layers are made.
 #include "LayersFixture.h"
 #include "layers/LayerBuffer.h"
+#include "layers/steps/DeleteLayerStep.h"
 
 namespace lumaro::testing {
 namespace {
@@ -248,16 +249,17 @@ TEST_F(LayerManagerTest, MakingLayersTakesIdsSerialsAndPlaces) {
   EXPECT_EQ(manager.GetCurrentLayer(), pasted);
   EXPECT_EQ(pasted->bitCount, 32);
   ASSERT_EQ(history.steps.size(), 1u);
-  EXPECT_EQ(history.steps[0].code, kStepDuplicate);
-  EXPECT_EQ(history.steps[0].index, 0);
-  EXPECT_EQ(history.steps[0].name, QStringLiteral("粘贴"));
+  EXPECT_EQ(history.steps[0]->Index(), 0);
+  EXPECT_EQ(history.steps[0]->Name(), QStringLiteral("粘贴"));
+  history.UndoNewest(manager);  // undone as an inserted layer
+  EXPECT_EQ(manager.IndexOfLayer(pasted->id), -1);
 }
 
 TEST_F(LayerManagerTest, ABufferLivesAsLongAsItsLastHolder) {
   const uint32_t before = store.GetUsedCount();
   manager.CreateBaseLayer(8, 6);
   LayerPtr kept = manager.AppendLayer(4, 4, LayerType::Pixel);
-  history.steps.push_back(HistoryStep{kept, {}, kStepDeleteLayer, 1, QString(), {}});
+  history.steps.push_back(std::make_unique<DeleteLayerStep>(kept, 1));
   kept.reset();
   manager.ClearAllLayers();
   EXPECT_EQ(manager.GetLayerCount(), 0);

@@ -188,14 +188,17 @@ TEST_F(LayerPaletteClickTest, FinishingRecordsOneStepOnlyAfterAChange) {
   manager.SetLayerOpacity(50, false);
   EXPECT_TRUE(FinishOpacity(manager, 50));
   ASSERT_EQ(history.steps.size(), 1u);
-  EXPECT_EQ(history.steps[0].code, kStepOpacity);
-  EXPECT_EQ(history.steps[0].extras.oldOpacity, 100);
+  EXPECT_EQ(history.steps[0]->Name(), QStringLiteral("设置图层不透明度"));
   EXPECT_EQ(layers[2]->GetOpacity(), 50);
+  history.UndoNewest(manager);  // back to the opacity before the slider moved
+  EXPECT_EQ(layers[2]->GetOpacity(), 100);
+  history.RedoNewest(manager);
 
   // A value that differs counts without a preview.
   EXPECT_TRUE(FinishOpacity(manager, 20));
   EXPECT_EQ(history.steps.size(), 2u);
-  EXPECT_EQ(history.steps[1].extras.oldOpacity, 50);
+  history.UndoNewest(manager);
+  EXPECT_EQ(layers[2]->GetOpacity(), 50);
 }
 
 }  // namespace

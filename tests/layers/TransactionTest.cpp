@@ -35,15 +35,15 @@ TEST_F(TransactionTest, CommitPutsTheCopyInPlaceAndRecordsTheOldLayer) {
   EXPECT_EQ(manager.IsEditing(), 0);
   EXPECT_FALSE(manager.editOriginal);
   ASSERT_EQ(history.steps.size(), 1u);
-  EXPECT_EQ(history.steps[0].code, kStepReplace);
-  EXPECT_EQ(history.steps[0].layer, current);
-  EXPECT_EQ(history.steps[0].index, 1);
-  EXPECT_EQ(history.steps[0].name, QStringLiteral("色阶"));
+  EXPECT_EQ(history.steps[0]->Layer(), current);
+  EXPECT_EQ(history.steps[0]->Index(), 1);
+  EXPECT_EQ(history.steps[0]->Name(), QStringLiteral("色阶"));
+  EXPECT_FALSE(history.steps[0]->PixelsBefore());  // the whole layer is kept
   EXPECT_EQ(host.thumbnailRefreshes, 1);
 
   manager.BeginEdit();
   manager.EndEdit(1);
-  EXPECT_EQ(history.steps[1].name, QStringLiteral("修改"));
+  EXPECT_EQ(history.steps[1]->Name(), QStringLiteral("修改"));
 }
 
 TEST_F(TransactionTest, CancelPutsTheSameObjectBackAndFreesTheCopy) {
@@ -107,10 +107,9 @@ TEST_F(TransactionTest, PatchCommitRecordsThePatchCancelFreesIt) {
   EXPECT_EQ(manager.GetLayerCount(), 3);
   manager.EndPatch(1, QStringLiteral("画笔"));
   ASSERT_EQ(history.steps.size(), 1u);
-  EXPECT_EQ(history.steps[0].code, kStepPatch);
-  EXPECT_EQ(history.steps[0].layer, patch);
-  EXPECT_EQ(history.steps[0].index, 1);
-  EXPECT_EQ(history.steps[0].name, QStringLiteral("画笔"));
+  EXPECT_EQ(history.steps[0]->PixelsBefore(), patch.get());
+  EXPECT_EQ(history.steps[0]->Index(), 1);
+  EXPECT_EQ(history.steps[0]->Name(), QStringLiteral("画笔"));
   history.steps.clear();
   patch.reset();
   EXPECT_EQ(store.GetUsedCount(), blocksBefore);  // freed with its last holder

@@ -11,6 +11,7 @@
 #include "ScriptedPrompt.h"
 #include "document/ImageDocument.h"
 #include "selection/SelectionMask.h"
+#include "selection/SelectionSteps.h"
 #include "selection/SetSelection.h"
 #include "workspace/Workspace.h"
 
@@ -60,9 +61,16 @@ class SelectionFixture : public ::testing::Test {
     return mask ? MaskRect(*mask) : CanvasRect{};
   }
   QString LastRow() { return Doc().HistoryRows().back(); }
+  // What the newest state did to the selection: kNewSelection,
+  // kChangedSelection or kRemovedSelection; 0 for any other change.
   int LastCode() {
     const History& history = Doc().GetHistory();
-    return history.GetStateCount() ? history.StateAt(history.GetStateCount()).code : 0;
+    if (history.GetStateCount() == 0) return 0;
+    const HistoryStep* step = history.StateAt(history.GetStateCount()).step.get();
+    if (dynamic_cast<const NewSelectionStep*>(step)) return kNewSelection;
+    if (dynamic_cast<const ChangeSelectionStep*>(step)) return kChangedSelection;
+    if (dynamic_cast<const RemoveSelectionStep*>(step)) return kRemovedSelection;
+    return 0;
   }
   void Undo() { Doc().GetHistory().JumpTo(Doc().GetHistory().GetCurrentStateIndex() - 1, 1); }
   void Redo() { Doc().GetHistory().JumpTo(Doc().GetHistory().GetCurrentStateIndex() + 1, 1); }

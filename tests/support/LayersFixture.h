@@ -39,12 +39,32 @@ class TestHost : public LayerHost {
   int thumbnailRefreshes = 0;
 };
 
-class RecordingHistory : public HistoryRecorder {
+class RecordingHistory : public HistoryRecorder, public StepContext {
  public:
-  void RecordStep(HistoryStep step) override { steps.push_back(std::move(step)); }
+  void RecordStep(HistoryStepPtr step) override { steps.push_back(std::move(step)); }
   void ClearHeldLinks() override { ++clearHeldLinks; }
-  std::vector<HistoryStep> steps;
+  // Undoes the newest recorded step on layers (the canvas keeps its size).
+  void UndoNewest(LayerManager& layers) {
+    manager_ = &layers;
+    steps.back()->Undo(*this);
+  }
+  void RedoNewest(LayerManager& layers) {
+    manager_ = &layers;
+    steps.back()->Redo(*this);
+  }
+  // How many layers the newest step holds besides its own.
+  int HeldByNewest() const {
+    int count = 0;
+    steps.back()->ForEachHeldLayer([&](const LayerPtr&) { ++count; });
+    return count;
+  }
+  LayerManager& Layers() override { return *manager_; }
+  void SetCanvas(int, int) override {}
+  std::vector<HistoryStepPtr> steps;
   int clearHeldLinks = 0;
+
+ private:
+  LayerManager* manager_ = nullptr;
 };
 
 class LayersFixture : public ::testing::Test {

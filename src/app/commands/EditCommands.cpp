@@ -41,10 +41,10 @@ CommandGroup EditCommands(CMainFrame& frame) {
             .currentText =
                 [shown] {
                   const History* h = shown();
-                  return h ? h->ToggleUndoText() : QStringLiteral("撤消\tCtrl+Z");
+                  return !h || h->NewestIsCurrent() ? QStringLiteral("撤消\tCtrl+Z") : QStringLiteral("重做\tCtrl+Z");
                 }})
       .Add({.id = kStepBackCommand,
-            .text = History::StepBackText(),
+            .text = QStringLiteral("向前\tCtrl+Shift+Z"),
             .shortcuts = {QStringLiteral("Ctrl+Shift+Z")},
             .run =
                 [&frame, history] {
@@ -57,7 +57,7 @@ CommandGroup EditCommands(CMainFrame& frame) {
                   return h && h->CanStepBack();
                 }})
       .Add({.id = kStepForwardCommand,
-            .text = History::StepForwardText(),
+            .text = QStringLiteral("返回\tCtrl+Alt+Z"),
             .shortcuts = {QStringLiteral("Ctrl+Alt+Z")},
             .run =
                 [&frame, history] {

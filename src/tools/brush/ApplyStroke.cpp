@@ -20,17 +20,6 @@ bool Inside(const CanvasRect& inner, const CanvasRect& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Whether a history state keeps the layer object (then it must not change in place).
-bool HeldByHistory(const History& history, const Layer* layer) {
-  for (int row = 1; row <= history.GetStateCount(); ++row) {
-    const HistoryState& state = history.StateAt(row);
-    if (state.layer.get() == layer) return true;
-    for (const LayerPtr& held : state.layerList)
-      if (held.get() == layer) return true;
-  }
-  return false;
-}
-
 void ClearStroke(const StrokeRows& rows, const CanvasRect& area) {
   for (int y = area.top; y < area.bottom; ++y)
     std::memset(rows.Stroke(y) + int64_t(area.left) * kStrokeBytesPerPixel, 0,
@@ -125,7 +114,7 @@ StrokePath ChooseStrokePath(ImageDocument& document, const StrokeCanvas& canvas,
   const CanvasRect area = StrokeArea(stroke, canvas.width, canvas.height);
   const CanvasRect layer = canvas.LayerRect();
   if (!area.IsEmpty() && !layer.IsEmpty() && Inside(area, layer) && Area(area) <= kPatchMaxPixels &&
-      stroke.touched <= kPatchMaxTouched && !HeldByHistory(document.GetHistory(), canvas.layer.get()))
+      stroke.touched <= kPatchMaxTouched && !document.GetHistory().Holds(canvas.layer.get()))
     return StrokePath::Patch;
   const CanvasRect target = stroke.growsLayer ? Enclosing(layer, area) : layer;
   return target.IsEmpty() ? StrokePath::Nothing : StrokePath::Edit;

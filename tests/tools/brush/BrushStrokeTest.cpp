@@ -81,6 +81,9 @@ class BrushStrokeTest : public ToolHostFixture {
     return true;
   }
   const HistoryState& Newest() { return history.StateAt(history.GetStateCount()); }
+  // Whether the newest state keeps only the painted pixels' old values (the
+  // layer painted in place), not the whole old layer.
+  bool KeptInPlace() { return Newest().step->PixelsBefore() != nullptr; }
   void Undo() { history.JumpTo(history.GetStateCount() - 1, 1); }
 
   lumaro::History& history = document.GetHistory();
@@ -92,8 +95,8 @@ TEST_F(BrushStrokeTest, AClickWithoutAMovePaintsExactlyOneDab) {
   const int states = history.GetStateCount();
   Stroke({{20, 20}});
   EXPECT_EQ(history.GetStateCount(), states + 1);
-  EXPECT_EQ(Newest().name, QStringLiteral("画笔工具"));
-  EXPECT_EQ(Newest().code, kStepPatch);
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("画笔工具"));
+  EXPECT_TRUE(KeptInPlace());
   const DabMask mask = BuildDabMask(10, 100, 50);
   const CanvasRect dab = DabRect(20, 20, mask.size);
   for (int y = 0; y < kHeight; ++y)
@@ -155,8 +158,8 @@ TEST_F(BrushStrokeTest, ABrushStrokeGrowsAnEmptyLayerAndUndoPutsItBack) {
   Stroke({{10, 10}, {20, 10}});
   const LayerPtr grown = Current();
   ASSERT_EQ(grown->type, LayerType::Pixel);
-  EXPECT_EQ(Newest().code, kStepReplace);
-  EXPECT_EQ(Newest().name, QStringLiteral("画笔工具"));
+  EXPECT_FALSE(KeptInPlace());
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("画笔工具"));
   // The dabs' rectangles (9, 9)-(13, 13) to (19, 9)-(23, 13), one pixel wider and taller.
   EXPECT_EQ(grown->GetBounds(), (CanvasRect{9, 9, 24, 14}));
   EXPECT_EQ(PixelAt(*grown, 15, 10), (Pixel{0, 0, 0, 100}));
@@ -180,7 +183,7 @@ TEST_F(BrushStrokeTest, UndoOfEitherPathRestoresTheExactLayer) {
     Use(kBrushTool, 7, 30, 80);
     host.SetColors(0x3366CC, 0xFFFFFF);
     Stroke({{8, 6}, {30, 20}, {25, 40}});
-    EXPECT_EQ(Newest().code, held ? kStepReplace : kStepPatch);
+    EXPECT_EQ(KeptInPlace(), !held);
     const std::vector<Pixel> after = Pixels();
     EXPECT_NE(after, pixels);
     Undo();
@@ -242,13 +245,13 @@ TEST_F(BrushStrokeTest, AGrownLayerBeyondTwentyMillionPixelsIsCutToThePicture) {
   EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("图层超过 20,000,000像素,将会被裁切!")});
   EXPECT_EQ(Current()->GetBounds(), (CanvasRect{8, 0, kWidth, kHeight}));
   EXPECT_EQ(PixelAt(*Current(), 12, 20), (Pixel{0, 0, 0, 100}));
-  EXPECT_EQ(Newest().code, kStepReplace);
+  EXPECT_FALSE(KeptInPlace());
 }
 
 TEST_F(BrushStrokeTest, EraserClearsCoverageButKeepsTheColour) {
   Use(kEraserTool, 6, 100, 100);
   Stroke({{30, 30}});
-  EXPECT_EQ(Newest().name, QStringLiteral("像皮擦工具"));
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("像皮擦工具"));
   EXPECT_EQ(PixelAt(*Current(), 30, 30), (Pixel{255, 255, 255, 0}));
   EXPECT_EQ(PixelAt(*Current(), 40, 30), kWhite);
 }
@@ -282,7 +285,7 @@ TEST_F(BrushStrokeTest, EachToolRecordsItsOwnName) {
     host.Options().spongeMode = c.sponge;
     Use(c.tool, 9, 50, 100);
     Stroke({{10, 10}, {40, 30}});
-    EXPECT_EQ(Newest().name, QString::fromUtf8(c.name));
+    EXPECT_EQ(Newest().step->Name(), QString::fromUtf8(c.name));
     // Only burning changes white; sharpening and blurring a uniform area leave it.
     EXPECT_EQ(Pixels() == white, c.burn == 0) << c.name;
     Undo();

@@ -105,7 +105,7 @@ TEST_F(CloneToolsTest, StrokesCopyFromTheSourceAlignedOrNot) {
     AltClick(10, 10);
     Click(40, 20);
     EXPECT_EQ(At(40, 20), Marked(10, 10)) << c.aligned;
-    EXPECT_EQ(Newest().name, QStringLiteral("仿制图章工具"));
+    EXPECT_EQ(Newest().step->Name(), QStringLiteral("仿制图章工具"));
     Click(50, 20);
     EXPECT_EQ(At(50, 20), c.second) << c.aligned;
     // A stroke copies from the source moved as far as the pointer moved
@@ -207,7 +207,7 @@ TEST_F(CloneToolsTest, TheHealingBrushNeedsAPixelLayerAndItsOwnSource) {
   prompt.Reset();
   Click(40, 20);
   EXPECT_TRUE(prompt.texts.isEmpty());
-  EXPECT_EQ(Newest().name, QStringLiteral("修复画笔工具"));
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("修复画笔工具"));
 }
 
 TEST_F(CloneToolsTest, HealingAUniformAreaChangesNothingOnEitherPath) {
@@ -215,8 +215,8 @@ TEST_F(CloneToolsTest, HealingAUniformAreaChangesNothingOnEitherPath) {
     for (int x = 0; x < kWidth; ++x) SetPixel(*Current(), x, y, {90, 120, 150, 100});
   // In place first; then on a duplicate that the history holds, which the
   // stroke replaces.
-  for (const int code : {int(kStepPatch), int(kStepReplace)}) {
-    if (code == kStepReplace) {
+  for (const bool inPlace : {true, false}) {
+    if (!inPlace) {
       ASSERT_TRUE(document.ChangeLayers([](LayerManager& layers) { return layers.DuplicateCurrentLayer(); }));
     }
     Use(kHealingBrushTool, 9, 50);
@@ -224,8 +224,8 @@ TEST_F(CloneToolsTest, HealingAUniformAreaChangesNothingOnEitherPath) {
     host.OnToolMouseDown(At(kInputLeftButton, 40, 25));
     host.OnToolMouseMove(At(kInputLeftButton, 48, 30));
     host.OnToolMouseUp(At(0, 48, 30));
-    EXPECT_EQ(Newest().name, QStringLiteral("修复画笔工具"));
-    EXPECT_EQ(Newest().code, code);
+    EXPECT_EQ(Newest().step->Name(), QStringLiteral("修复画笔工具"));
+    EXPECT_EQ(Newest().step->PixelsBefore() != nullptr, inPlace);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) ASSERT_EQ(At(x, y), (Pixel{90, 120, 150, 100})) << x << "," << y;
   }
@@ -266,7 +266,7 @@ class PatchToolTest : public CloneToolsTest {
 
 TEST_F(PatchToolTest, DrawsItsSelectionLikeTheLasso) {
   Select({36, 16}, {48, 28});
-  EXPECT_EQ(Newest().name, QStringLiteral("修补工具选区"));
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("修补工具选区"));
 }
 
 TEST_F(PatchToolTest, TheSourceModeHealsTheSelectionFromWhereItIsDragged) {
@@ -275,7 +275,7 @@ TEST_F(PatchToolTest, TheSourceModeHealsTheSelectionFromWhereItIsDragged) {
   DragSelection({42, 22}, {42, 22});  // no movement: nothing changes
   EXPECT_EQ(history.GetStateCount(), states);
   DragSelection({42, 22}, {12, 22});
-  EXPECT_EQ(Newest().name, QStringLiteral("修补工具"));
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("修补工具"));
   EXPECT_TRUE(AllGrey());
   EXPECT_EQ(host.animatedOutline.load(), 1);
 }
@@ -284,7 +284,7 @@ TEST_F(PatchToolTest, TheDestinationModeHealsWhereTheSelectionIsDragged) {
   host.Options().patchTarget = 1;
   Select({6, 16}, {18, 28});
   DragSelection({12, 22}, {42, 22});
-  EXPECT_EQ(Newest().name, QStringLiteral("修补工具"));
+  EXPECT_EQ(Newest().step->Name(), QStringLiteral("修补工具"));
   EXPECT_TRUE(AllGrey());
   // The selection stays where it was drawn.
   EXPECT_EQ(MaskRect(*CurrentSelection(document)).left, 6);

@@ -1,4 +1,4 @@
-#include "history/CurveEditData.h"
+#include "layers/steps/CurveEditData.h"
 
 #include <cstring>
 

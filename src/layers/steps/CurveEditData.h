@@ -8,10 +8,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "layers/HistoryRecorder.h"
+#include "layers/LayerType.h"
 #include "store/FileDynamicStore.h"
 
 namespace lumaro {
+
+class Layer;
+
+// A curve as a curve edit keeps it: its anchors, whether it is closed and
+// filled, and its colour.
+struct CurveBefore {
+  std::vector<CurveAnchor> anchors;
+  int closed = 0;
+  int filled = 0;
+  uint32_t color = 0;
+};
 
 // Writes a new block from the curve before the edit and the layer as it is
 // now. 0 when the store refuses the block.

@@ -1,4 +1,4 @@
-#include "history/PatchSwap.h"
+#include "layers/steps/PatchSwap.h"
 
 #include <cstring>
 
