@@ -1,6 +1,6 @@
 #pragma once
 // The engine of the tone and colour adjustments. One instance serves the
-// whole application (the tool host holds it) and is used from the
+// whole application (the workspace holds it) and is used from the
 // user-interface thread only.
 //
 // An adjustment with a dialog runs in three calls that the dialog makes:

@@ -418,7 +418,7 @@ void CMainFrame::OnOpen() {
 
 void CMainFrame::QueueFiles(const QStringList& paths) {
   if (paths.isEmpty()) return;
-  workspace_.toolHost.EnqueueFiles(paths);
+  workspace_.fileQueue.Enqueue(paths);
   BeginBatchPlacement();
   SetHintText(QStringLiteral("Alt+鼠标滚轮，可缩放显示图像。"));
   UpdateCommands();
@@ -428,7 +428,7 @@ void CMainFrame::QueueFiles(const QStringList& paths) {
 void CMainFrame::OnOpenNextQueued() {
   // A message shown while a file opens runs its own event loop; the timer must not re-enter.
   if (openingQueued_ || !FileQueueBusy()) return;
-  const QString path = workspace_.toolHost.TakeNextFile();
+  const QString path = workspace_.fileQueue.TakeNext();
   if (path.isEmpty()) {
     UpdateCommands();
     return;

@@ -167,7 +167,7 @@ class CMainFrame : public QMainWindow {
   void CreateStatusBar();
   bool StartWorkspace();
   void Shutdown();
-  bool FileQueueBusy() const { return workspace_.toolHost.FileQueueBusy(); }
+  bool FileQueueBusy() const { return workspace_.fileQueue.Busy(); }
   CChildFrame* AddDocumentWindow(std::unique_ptr<CLumaroDoc> document);
   QList<QMdiSubWindow*> ArrangedChildren() const;
   void RestoreMaximizedActive();

@@ -12,7 +12,7 @@
 #include "app/CChildFrame.h"
 #include "app/CLumaroDoc.h"
 #include "app/CMainFrame.h"
-#include "tools/ToolId.h"
+#include "tools/ToolDescriptors.h"
 #include "view/CanvasRenderer.h"
 #include "ui/CLumaroView.h"
 #include "workspace/OutlineAnimation.h"
@@ -95,7 +95,7 @@ void CMainFrame::FillCanvasMenu(QMenu& menu) {
   // the zoom's and the pen's menus have none.
   const int tool = workspace_.toolHost.CurrentTool();
   const bool selectionFirst = IsSelectionModeTool(tool);
-  const bool selectionAfterZoom = !selectionFirst && tool != kHandTool && tool != kZoomTool && tool != kPenTool;
+  const bool selectionAfterZoom = !selectionFirst && !DescribeTool(tool).Has(kNoSelectionMenu);
   if (selectionFirst) add(selection);
   add({kFitOnScreenCommand, kActualPixelsCommand, kPrintSizeCommand});
   if (selectionAfterZoom) add(selection);

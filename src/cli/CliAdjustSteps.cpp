@@ -49,7 +49,8 @@ bool RunAdjustment(CliSession& session, const CliStep& step, const Adjustment& a
     session.Fail(step.verb + QStringLiteral(": not available now"));
     return false;
   }
-  if (adjustment(host.processor, session.Document(), Values(step), step)) return true;
+  ImageDocument& document = session.Document();
+  if (adjustment(session.GetWorkspace().Adjustments(document), document, Values(step), step)) return true;
   session.Fail(step.verb + QStringLiteral(": failed"));
   return false;
 }
@@ -221,7 +222,9 @@ void AppendFilterSteps(std::vector<CliStepSpec>& steps) {
         // No to the large-layer question ends the step without a change, as
         // in the editor; the step then fails with the question shown.
         const CliSession::StepMark before = session.Mark();
-        host.processor.ReduceNoise(session.Document(), kKinds[*WordIndex(step.args[0], kNoiseKinds)]);
+        ImageDocument& document = session.Document();
+        const NoiseReduction kind = kKinds[*WordIndex(step.args[0], kNoiseKinds)];
+        session.GetWorkspace().Adjustments(document).ReduceNoise(document, kind);
         return session.Succeeded(before);
       }});
 }

@@ -57,8 +57,9 @@ void AppendCurvesSteps(std::vector<CliStepSpec>& steps) {
          const auto lut = curve.Lut();
          ToneTable table{};
          std::copy(lut.begin(), lut.end(), table.begin());
-         host.processor.BeginCurves(document);
-         if (host.processor.FinishCurves(1, table)) return true;
+         ImageProcessor& adjustments = session.GetWorkspace().Adjustments(document);
+         adjustments.BeginCurves(document);
+         if (adjustments.FinishCurves(1, table)) return true;
          session.Fail(step.verb + QStringLiteral(": failed"));
          return false;
        }});

@@ -163,7 +163,7 @@ bool CliTools::Measure(int x1, int y1, int x2, int y2, int unit, QTextStream& ou
   host_.OnToolMouseDown(ToolInput{kInputLeftButton, {x1, y1}, view});
   host_.OnToolMouseMove(ToolInput{kInputLeftButton, {x2, y2}, view});
   host_.OnToolMouseUp(ToolInput{0, {x2, y2}, view});
-  const auto* measure = dynamic_cast<const MeasureTool*>(host_.ToolFor(kMeasureTool));
+  const auto* measure = dynamic_cast<const MeasureTool*>(host_.Tools().ToolFor(kMeasureTool));
   QJsonObject readouts;
   for (const QString& text : measure ? measure->Readouts() : frame_->readouts) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));

@@ -1,12 +1,12 @@
 #include "tools/EyedropperTool.h"
 
 #include "tools/CanvasViewControl.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 
 namespace lumaro {
 
 bool EyedropperTool::Press(const ToolInput& input) {
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
   Sample(input);
   return true;
 }
@@ -17,15 +17,15 @@ void EyedropperTool::Move(const ToolInput& input) {
 
 bool EyedropperTool::Release(const ToolInput& input) {
   (void)input;
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(false);
   return false;
 }
 
 void EyedropperTool::Sample(const ToolInput& input) {
-  CanvasViewControl* view = host_.ActiveView();
+  CanvasViewControl* view = context_.ActiveView();
   if (!view) return;
   const int size = sample_ == EyedropperSample::Average5 ? 5 : sample_ == EyedropperSample::Average3 ? 3 : 1;
-  host_.SetColors(view->ScreenColour(input.point, size), host_.Background());
+  context_.SetColors(view->ScreenColour(input.point, size), context_.Background());
 }
 
 }  // namespace lumaro

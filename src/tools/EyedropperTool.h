@@ -7,11 +7,11 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
 
 class EyedropperTool : public Tool {
  public:
-  explicit EyedropperTool(ToolHost& host) : host_(host) {}
+  explicit EyedropperTool(ToolContext& context) : context_(context) {}
   bool Press(const ToolInput& input) override;
   void Move(const ToolInput& input) override;
   bool Release(const ToolInput& input) override;
@@ -20,7 +20,7 @@ class EyedropperTool : public Tool {
  private:
   void Sample(const ToolInput& input);
 
-  ToolHost& host_;
+  ToolContext& context_;
   EyedropperSample sample_ = EyedropperSample::Point;
 };
 

@@ -12,8 +12,8 @@ namespace lumaro {
 class LassoTool : public SelectionTool {
  public:
   // name: the history name of the selection it draws.
-  explicit LassoTool(ToolHost& host, QString name = QStringLiteral("自由选区"))
-      : SelectionTool(host), name_(std::move(name)) {}
+  explicit LassoTool(ToolContext& context, QString name = QStringLiteral("自由选区"))
+      : SelectionTool(context), name_(std::move(name)) {}
 
   bool Press(const ToolInput& input) override;
   void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override;

@@ -3,7 +3,7 @@
 #include "platform/MessagePrompt.h"
 #include "selection/SetSelection.h"
 #include "selection/WandCoverage.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 
 namespace lumaro {
 
@@ -15,7 +15,7 @@ void MagicWandTool::ApplyOptions(const ToolOptions& options) {
 }
 
 bool MagicWandTool::Press(const ToolInput& input) {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (!document) return false;
   const LayerPtr layer = document->Layers().GetCurrentLayer();
   if (!layer || layer->type != LayerType::Pixel) {

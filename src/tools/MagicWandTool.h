@@ -10,7 +10,7 @@ namespace lumaro {
 
 class MagicWandTool : public SelectionTool {
  public:
-  explicit MagicWandTool(ToolHost& host) : SelectionTool(host) {}
+  explicit MagicWandTool(ToolContext& context) : SelectionTool(context) {}
 
   bool Press(const ToolInput& input) override;
   void ApplyOptions(const ToolOptions& options) override;

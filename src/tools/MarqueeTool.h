@@ -11,7 +11,7 @@ namespace lumaro {
 class MarqueeTool : public SelectionTool {
  public:
   enum class Shape { Rectangle, Ellipse };
-  MarqueeTool(ToolHost& host, Shape shape) : SelectionTool(host), shape_(shape) {}
+  MarqueeTool(ToolContext& context, Shape shape) : SelectionTool(context), shape_(shape) {}
 
   bool Press(const ToolInput& input) override;
   void DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) override;

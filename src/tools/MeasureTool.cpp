@@ -7,7 +7,7 @@
 #include "tools/MeasureReadouts.h"
 #include "tools/ShiftConstraint.h"
 #include "tools/ToolFrame.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 
 namespace lumaro {
 namespace {
@@ -56,7 +56,7 @@ bool MeasureTool::Press(const ToolInput& input) {
     ownerWidth_ = document->Width();
     ownerHeight_ = document->Height();
   }
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
   return true;
 }
 
@@ -89,14 +89,14 @@ void MeasureTool::Move(const ToolInput& input) {
     }
   }
   ShowReadouts();
-  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+  if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
 }
 
 bool MeasureTool::Release(const ToolInput& input) {
   (void)input;
   if (drawing_) exists_ = true;
   drawing_ = false;
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(false);
   return false;
 }
 
@@ -107,21 +107,21 @@ void MeasureTool::ApplyOptions(const ToolOptions& options) {
 
 bool MeasureTool::Command(int controlId) {
   if (controlId != kMeasureClearButton) return false;
-  const bool ownsActive = owner_ != nullptr && owner_ == host_.ActiveDocument();
+  const bool ownsActive = owner_ != nullptr && owner_ == context_.ActiveDocument();
   Clear();
   if (ownsActive)
-    if (CanvasViewControl* view = host_.ActiveView()) view->TakeFocus();
+    if (CanvasViewControl* view = context_.ActiveView()) view->TakeFocus();
   return true;
 }
 
 void MeasureTool::Clear() {
   const bool shown = exists_ || drawing_;
-  const bool ownsActive = owner_ != nullptr && owner_ == host_.ActiveDocument();
+  const bool ownsActive = owner_ != nullptr && owner_ == context_.ActiveDocument();
   exists_ = false;
   drawing_ = false;
-  host_.Frame().ShowMeasureReadouts(EmptyMeasureReadouts());
+  context_.ShowMeasureReadouts(EmptyMeasureReadouts());
   if (shown && ownsActive)
-    if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+    if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
 }
 
 void MeasureTool::DocumentClosing(ImageDocument* document) {
@@ -137,7 +137,7 @@ QStringList MeasureTool::Readouts() const {
   return MeasureReadouts(start_, end_, ownerResolution_, unit_, inside);
 }
 
-void MeasureTool::ShowReadouts() const { host_.Frame().ShowMeasureReadouts(Readouts()); }
+void MeasureTool::ShowReadouts() const { context_.ShowMeasureReadouts(Readouts()); }
 
 void MeasureTool::DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& view) {
   if ((!exists_ && !drawing_) || view.document != owner_) return;

@@ -8,14 +8,14 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
 
 // The button "清除" of the measure panel.
 constexpr int kMeasureClearButton = 1124;
 
 class MeasureTool : public Tool {
  public:
-  explicit MeasureTool(ToolHost& host) : host_(host) {}
+  explicit MeasureTool(ToolContext& context) : context_(context) {}
 
   enum class Drag { NewLine = 0, End = 1, Start = 2, WholeLine = 3 };
 
@@ -42,7 +42,7 @@ class MeasureTool : public Tool {
  private:
   void ShowReadouts() const;
 
-  ToolHost& host_;
+  ToolContext& context_;
   MeasureUnit unit_ = MeasureUnit::Centimetres;
   bool exists_ = false;       // a line has been drawn (and not cleared)
   bool drawing_ = false;      // the gesture shows a line

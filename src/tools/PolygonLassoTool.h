@@ -14,7 +14,7 @@ class PolygonLassoTool : public SelectionTool {
   // polygon (left and top inclusive, right and bottom exclusive).
   static constexpr int kCloseDistance = 4;
 
-  explicit PolygonLassoTool(ToolHost& host) : SelectionTool(host) {}
+  explicit PolygonLassoTool(ToolContext& context) : SelectionTool(context) {}
 
   bool Press(const ToolInput& input) override;
   bool PressWhileBusy(const ToolInput& input) override { (void)input; return active_; }

@@ -5,12 +5,12 @@
 #include "tools/CanvasViewControl.h"
 #include "tools/SelectionPlacement.h"
 #include "tools/ShiftConstraint.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 
 namespace lumaro {
 
 bool SelectionOutlineDrag::Begin(const ToolInput& input) {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (!document) return false;
   const LayerPtr mask = CurrentSelection(*document);
   if (!mask) return false;
@@ -22,8 +22,8 @@ bool SelectionOutlineDrag::Begin(const ToolInput& input) {
   view_ = input.view;
   startX_ = mask->x;
   startY_ = mask->y;
-  host_.animatedOutline.store(0);
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  context_.SetOutlineAnimated(false);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
   return true;
 }
 
@@ -32,7 +32,7 @@ void SelectionOutlineDrag::Drag(const ToolInput& input) {
   const PixelPoint point = input.Has(kInputShift) ? ConstrainToAngle(press_, input.point) : input.point;
   const PixelPoint by = view_.ClientDistanceToImage({point.x - press_.x, point.y - press_.y});
   PlaceSelection(*document_, *mask_, int64_t(startX_) + by.x, int64_t(startY_) + by.y);
-  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+  if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
 }
 
 void SelectionOutlineDrag::End() {
@@ -41,8 +41,8 @@ void SelectionOutlineDrag::End() {
   mask_ = nullptr;
   RecordSelectionMove(*document_, mask, startX_, startY_);
   document_ = nullptr;
-  host_.animatedOutline.store(1);
-  if (CanvasViewControl* view = host_.ActiveView()) {
+  context_.SetOutlineAnimated(true);
+  if (CanvasViewControl* view = context_.ActiveView()) {
     view->Capture(false);
     view->Redraw();
   }

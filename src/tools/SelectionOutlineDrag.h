@@ -8,11 +8,11 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
 
 class SelectionOutlineDrag {
  public:
-  explicit SelectionOutlineDrag(ToolHost& host) : host_(host) {}
+  explicit SelectionOutlineDrag(ToolContext& context) : context_(context) {}
 
   // Starts a move when the press falls on a selected pixel of the active
   // document's selection; false otherwise (nothing changes).
@@ -24,7 +24,7 @@ class SelectionOutlineDrag {
   void End();
 
  private:
-  ToolHost& host_;
+  ToolContext& context_;
   ImageDocument* document_ = nullptr;
   LayerPtr mask_;
   PixelPoint press_;

@@ -5,7 +5,7 @@
 
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 
 namespace lumaro {
 
@@ -64,7 +64,7 @@ bool SelectionTool::BeginOutlineDrag(const ToolInput& input) {
 
 bool SelectionTool::Combine(const CanvasRect& target, const CoverageSpans& coverage, const QString& name,
                             bool alwaysInstall) {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (!document) return false;
   const bool changed = CombineSelection(*document, target, coverage, static_cast<CombineMode>(mode_), name,
                                         alwaysInstall);
@@ -94,18 +94,18 @@ bool SelectionTool::EndDrawing() {
 }
 
 void SelectionTool::Click() {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (document && mode_ == SelectionMode::New && CurrentSelection(*document))
     SetSelection(*document, nullptr, kRemovedSelection);
   Redraw();
 }
 
 void SelectionTool::Redraw() {
-  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+  if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
 }
 
 void SelectionTool::Capture(bool on) {
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(on);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(on);
 }
 
 }  // namespace lumaro

@@ -12,7 +12,7 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
 
 // A drag shorter than this many client pixels is a click.
 constexpr int kSelectionDragStart = 4;
@@ -27,7 +27,7 @@ int PointDistance(PixelPoint a, PixelPoint b);
 
 class SelectionTool : public Tool {
  public:
-  explicit SelectionTool(ToolHost& host) : host_(host), outline_(host) {}
+  explicit SelectionTool(ToolContext& context) : context_(context), outline_(context) {}
 
   void Move(const ToolInput& input) override;
   bool Release(const ToolInput& input) override;
@@ -62,7 +62,7 @@ class SelectionTool : public Tool {
   void Redraw();
   void Capture(bool on);
 
-  ToolHost& host_;
+  ToolContext& context_;
   SelectionMode mode_ = SelectionMode::New;
   bool pressed_ = false;
   bool started_ = false;

@@ -6,7 +6,7 @@
 #include "tools/MagicWandTool.h"
 #include "tools/MarqueeTool.h"
 #include "tools/PolygonLassoTool.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolRegistry.h"
 
 namespace lumaro {
 
@@ -14,12 +14,12 @@ static_assert(int(SelectionMode::New) == int(CombineMode::New) && int(SelectionM
               int(SelectionMode::Subtract) == int(CombineMode::Subtract) &&
               int(SelectionMode::Intersect) == int(CombineMode::Intersect));
 
-void RegisterSelectionTools(ToolHost& host) {
-  host.Register(kRectangleMarqueeTool, std::make_unique<MarqueeTool>(host, MarqueeTool::Shape::Rectangle));
-  host.Register(kEllipseMarqueeTool, std::make_unique<MarqueeTool>(host, MarqueeTool::Shape::Ellipse));
-  host.Register(kLassoTool, std::make_unique<LassoTool>(host));
-  host.Register(kPolygonLassoTool, std::make_unique<PolygonLassoTool>(host));
-  host.Register(kMagicWandTool, std::make_unique<MagicWandTool>(host));
+void RegisterSelectionTools(ToolContext& context, ToolRegistry& registry) {
+  registry.Register(kRectangleMarqueeTool, std::make_unique<MarqueeTool>(context, MarqueeTool::Shape::Rectangle));
+  registry.Register(kEllipseMarqueeTool, std::make_unique<MarqueeTool>(context, MarqueeTool::Shape::Ellipse));
+  registry.Register(kLassoTool, std::make_unique<LassoTool>(context));
+  registry.Register(kPolygonLassoTool, std::make_unique<PolygonLassoTool>(context));
+  registry.Register(kMagicWandTool, std::make_unique<MagicWandTool>(context));
 }
 
 }  // namespace lumaro

@@ -4,9 +4,10 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
+class ToolRegistry;
 
-// Registers the five selection tools with the host.
-void RegisterSelectionTools(ToolHost& host);
+// Registers the five selection tools.
+void RegisterSelectionTools(ToolContext& context, ToolRegistry& registry);
 
 }  // namespace lumaro

@@ -3,28 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/ToolId.h"
-
 namespace lumaro {
-
-ToolCursorKind CursorKindOfTool(int toolId) {
-  if (IsBrushFamilyTool(toolId)) return ToolCursorKind::Brush;
-  switch (toolId) {
-    case kHandTool: return ToolCursorKind::Hand;
-    case kMoveTool: return ToolCursorKind::Move;
-    case kLassoTool: return ToolCursorKind::Lasso;
-    case kCropTool: return ToolCursorKind::Crop;
-    case kPaintBucketTool: return ToolCursorKind::Bucket;
-    case kEyedropperTool: return ToolCursorKind::Eyedropper;
-    case kPatchTool: return ToolCursorKind::Patch;
-    case kMagicWandTool: return ToolCursorKind::MagicWand;
-    case kTextTool: return ToolCursorKind::Text;
-    case kZoomTool: return ToolCursorKind::Zoom;
-    case kPenTool: return ToolCursorKind::Pen;
-    case kMeasureTool: return ToolCursorKind::Measure;
-    default: return ToolCursorKind::Arrow;
-  }
-}
 
 int BrushCursorSize(int diameter, float zoom) {
   const double size = std::trunc(static_cast<double>(diameter) * static_cast<double>(zoom));

@@ -24,9 +24,6 @@ enum class ToolCursorKind {
   Brush,         // the generated brush circle
 };
 
-// The picture of a tool's cursor (Brush for the brush family).
-ToolCursorKind CursorKindOfTool(int toolId);
-
 // The brush circle as two 1-bit masks, rows of 2 * ceil(size / 16) bytes,
 // most significant bit first: the screen is inverted where a bit of the
 // inverting mask is set and kept where a bit of the keeping mask is set.

@@ -16,7 +16,7 @@ class ToolFrame {
   // The palette shows the tool's button pressed (a palette tool; the modes
   // are never shown there).
   virtual void ShowPaletteTool(int toolId) { (void)toolId; }
-  // The options bar shows the panels of the tool (PanelsOfTool).
+  // The options bar shows the panels of the tool (its row in ToolDescriptors.h).
   virtual void ShowToolPanels(int toolId) { (void)toolId; }
   // The options changed outside the bar (keys, the command line): the bar
   // rewrites its controls from the tool host's options.

@@ -6,10 +6,8 @@
 #include "platform/MonotonicClock.h"
 #include "tools/BrushSizeKeys.h"
 #include "tools/CanvasViewControl.h"
-#include "tools/SelectionTools.h"
-#include "tools/brush/BrushTools.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/ToolFrame.h"
-#include "tools/ToolPanels.h"
 
 namespace lumaro {
 namespace {
@@ -37,7 +35,7 @@ ToolInput WithinLimit(ToolInput input) {
 
 }  // namespace
 
-ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterSelectionTools(*this); RegisterBrushTools(*this); }
+ToolHost::ToolHost() : clock_(MonotonicMilliseconds) { RegisterToolFamilies(*this, tools_); }
 ToolHost::~ToolHost() = default;
 
 void ToolHost::SetFrame(ToolFrame* frame) { frame_ = frame; }
@@ -45,24 +43,10 @@ ToolFrame& ToolHost::Frame() const { return frame_ ? *frame_ : NoFrame(); }
 
 // ---- tools ----------------------------------------------------------------------
 
-void ToolHost::Register(std::initializer_list<ToolId> ids, std::unique_ptr<Tool> tool) {
-  if (!tool) {
-    for (const ToolId id : ids) toolById_.erase(id);
-    return;
-  }
-  Tool* kept = tools_.emplace_back(std::move(tool)).get();
-  for (const ToolId id : ids) toolById_[id] = kept;
-}
-
-Tool* ToolHost::ToolFor(int id) const {
-  const auto found = toolById_.find(id);
-  return found == toolById_.end() ? nullptr : found->second;
-}
-
 void ToolHost::RunGestureWork(const std::atomic<int>& running) {
   if (!IsBusy() || running.load() != 1 || temporary.load() != 0) return;
   // The tools are registered once, before the threads start: the table is only read here.
-  Tool* tool = ToolFor(CurrentTool());
+  Tool* tool = Current();
   if (!tool || !tool->HasContinuousWork()) return;
   tool->ContinuousWork([this, &running] { return running.load() == 1 && IsBusy(); });
 }
@@ -71,7 +55,7 @@ int ToolHost::SelectTool(int id) {
   if (id == paletteTool_ && CurrentTool() == id) return 1;
   if (IsBusy()) return 0;
   const int old = CurrentTool();
-  if (Tool* tool = ToolFor(old)) tool->Deselect();
+  if (Tool* tool = tools_.ToolFor(old)) tool->Deselect();
   currentTool.store(id);
   pairs_.ToolChanged(old, id);
   paletteTool_ = id;
@@ -81,7 +65,7 @@ int ToolHost::SelectTool(int id) {
   ApplyToolOptions(id);
   InstallCursor();
   frame.ShowPaletteTool(id);
-  if (const ToolDescription* description = DescribeTool(id)) frame.ShowToolHint(QString::fromUtf8(description->hint));
+  if (const ToolDescriptor& tool = DescribeTool(id); tool.id == id) frame.ShowToolHint(QString::fromUtf8(tool.hint));
   if (activeView_) activeView_->TakeFocus();
   return 1;
 }
@@ -97,12 +81,12 @@ bool ToolHost::ChooseToolByLetter(char letter) {
 // ---- options --------------------------------------------------------------------
 
 void ToolHost::ApplyToolOptions(int id) {
-  if (IsBusy() && CurrentTool() != kTextTool) {
+  if (IsBusy() && !DescribeTool(CurrentTool()).Has(kOptionsWhileBusy)) {
     ShowInternalError(1065);
     return;
   }
-  Tool* target = ToolFor(id);
-  for (const auto& tool : tools_)
+  Tool* target = tools_.ToolFor(id);
+  for (const auto& tool : tools_.Tools())
     if (tool.get() != target) tool->OtherToolApplied();
   if (target) target->ApplyOptions(options_);
   InstallCursor();
@@ -122,7 +106,7 @@ bool ToolHost::ToolCommandAvailable(int controlId) const {
 
 void ToolHost::StepBrushSize(bool larger) {
   // While a gesture runs its options stay as they are, as tool letters wait too.
-  if (IsBusy() || (PanelsOfTool(CurrentTool()) & kBrushPanel) == 0) return;
+  if (IsBusy() || !IsBrushFamilyTool(CurrentTool())) return;
   options_.brushDiameter = BrushSizeAfterKey(options_.brushDiameter, larger);
   Frame().RefreshToolOptions();
   OptionsEdited();
@@ -130,10 +114,11 @@ void ToolHost::StepBrushSize(bool larger) {
 
 void ToolHost::PressModeKey(int number) {
   if (IsBusy() || number < 1 || number > 5) return;
-  const int tool = CurrentTool();
-  if (IsSelectionModeTool(tool) && number <= 4) {
+  // The keys set the mode of the panel the tool shows.
+  const unsigned panels = DescribeTool(CurrentTool()).panels;
+  if ((panels & kSelectionModePanel) && number <= 4) {
     options_.selectionMode = static_cast<SelectionMode>(number - 1);
-  } else if (tool == kPenTool) {
+  } else if (panels & kPenPanel) {
     options_.penMode = number - 1;
   } else {
     return;
@@ -174,9 +159,9 @@ void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, 
   installedCursorTool_ = 0;
   sourceCursorShown_ = false;
   brushCursorSize_ = 0;
-  const bool wasBusy = IsBusy() && CurrentTool() != kFileQueueMode;
+  const bool wasBusy = IsBusy() && !FileQueueModeCurrent();
   bool stillBusy = wasBusy;
-  for (const auto& tool : tools_) {
+  for (const auto& tool : tools_.Tools()) {
     const bool owns = tool.get() == Current();
     const bool answer = tool->ActiveDocumentChanged(document, owns && wasBusy);
     if (owns) stillBusy = answer;
@@ -193,7 +178,7 @@ void ToolHost::AttachDocument(ImageDocument* document, CanvasViewControl* view, 
 void ToolHost::DocumentClosing(ImageDocument* document) {
   if (document == activeDocument_) AttachDocument(nullptr);
   nudge_.Forget(document);
-  for (const auto& tool : tools_) tool->DocumentClosing(document);
+  for (const auto& tool : tools_.Tools()) tool->DocumentClosing(document);
 }
 
 bool ToolHost::ClickGuardDrops() {
@@ -211,7 +196,7 @@ void ToolHost::OnToolMouseDown(const ToolInput& pointer) {
   EndSelectionNudge();
   if (!IsBusy()) {
     if (input.Has(kInputSpace)) {
-      Tool* hand = ToolFor(kHandTool);
+      Tool* hand = tools_.ToolFor(kHandTool);
       temporary.store(1);
       temporaryTool = kHandTool;
       busy.store(1);
@@ -226,7 +211,7 @@ void ToolHost::OnToolMouseDown(const ToolInput& pointer) {
       temporary.store(1);
       temporaryTool = kMoveTool;
       InstallCursor();
-      if (Tool* move = ToolFor(kMoveTool)) {
+      if (Tool* move = tools_.ToolFor(kMoveTool)) {
         busy.store(1);
         move->Press(input);
       }
@@ -250,7 +235,7 @@ void ToolHost::OnToolMouseMove(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
   if (temporary.load()) {
     if (temporaryTool == kHandTool && IsBusy())
-      if (Tool* hand = ToolFor(kHandTool)) hand->Move(input);
+      if (Tool* hand = tools_.ToolFor(kHandTool)) hand->Move(input);
     return;
   }
   Tool* tool = Current();
@@ -258,9 +243,7 @@ void ToolHost::OnToolMouseMove(const ToolInput& pointer) {
     if (tool) tool->Move(input);
     return;
   }
-  const int current = CurrentTool();
-  if ((current == kCloneStampTool || current == kHealingBrushTool) && !input.Has(kInputSpace) &&
-      !input.Has(kInputCtrl))
+  if (DescribeTool(CurrentTool()).Has(kSourceCursorUnderAlt) && !input.Has(kInputSpace) && !input.Has(kInputCtrl))
     InstallCursor(input.Has(kInputAlt));
   if (tool) tool->Hover(input);
 }
@@ -269,7 +252,7 @@ void ToolHost::OnToolMouseUp(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
   if (temporary.load()) {
     if (temporaryTool == kHandTool && IsBusy())
-      if (Tool* hand = ToolFor(kHandTool)) hand->Release(input);
+      if (Tool* hand = tools_.ToolFor(kHandTool)) hand->Release(input);
     busy.store(0);
     temporary.store(0);
     installedCursorTool_ = 0;
@@ -291,14 +274,14 @@ void ToolHost::OnToolDoubleClick(const ToolInput& pointer) {
 void ToolHost::OnToolCaptureLost() {
   if (temporary.load()) {
     if (temporaryTool == kHandTool && IsBusy())
-      if (Tool* hand = ToolFor(kHandTool)) hand->CaptureLost();
+      if (Tool* hand = tools_.ToolFor(kHandTool)) hand->CaptureLost();
     busy.store(0);
     temporary.store(0);
     installedCursorTool_ = 0;
     InstallCursor();
     return;
   }
-  if (!IsBusy() || CurrentTool() == kFileQueueMode) return;
+  if (!IsBusy() || FileQueueModeCurrent()) return;
   Tool* tool = Current();
   busy.store(tool && tool->CaptureLost() ? 1 : 0);
   Frame().ToolCommandsChanged();
@@ -332,10 +315,10 @@ void ToolHost::OnToolKeyDown(const ToolKey& key) {
       installedCursorTool_ = kMoveTool;
     }
   }
-  // Arrow keys move the selection outline with every tool but the move tool.
+  // Arrow keys move the selection outline with every tool that does not keep them.
   int dx = 0, dy = 0;
-  if (!IsBusy() && activeDocument_ && CurrentTool() != kMoveTool && ArrowDirection(key.key, dx, dy) &&
-      activeDocument_->HasImage() == 1) {
+  if (!IsBusy() && activeDocument_ && !DescribeTool(CurrentTool()).Has(kKeepsArrowKeys) &&
+      ArrowDirection(key.key, dx, dy) && activeDocument_->HasImage() == 1) {
     const int step = SelectionNudge::StepAtZoom(key.view.zoom);
     if (nudge_.Step(*activeDocument_, dx * step, dy * step)) {
       animatedOutline.store(0);
@@ -369,8 +352,11 @@ void ToolHost::OnToolChar(const ToolKey& key) {
   }
   if (tool && tool->Character(key)) return;
   if (!IsBusy() || temporary.load()) return;
-  if (CurrentTool() == kFileQueueMode) {
-    EndFileQueue();
+  if (FileQueueModeCurrent()) {
+    if (fileQueueEnd_)
+      fileQueueEnd_();
+    else
+      LeaveFileQueueMode();
     return;
   }
   if (tool) busy.store(tool->Escape() ? 1 : 0);
@@ -390,22 +376,22 @@ void ToolHost::DrawInactiveViewOverlay(OverlayPainter& painter, const CanvasView
 
 void ToolHost::OnToolDragEnter(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
-  if (Tool* tool = ToolFor(kMoveTool)) tool->DragEnter(input);
+  if (Tool* tool = tools_.ToolFor(kMoveTool)) tool->DragEnter(input);
 }
 
 void ToolHost::OnToolDragOver(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
-  if (Tool* tool = ToolFor(kMoveTool)) tool->DragOver(input);
+  if (Tool* tool = tools_.ToolFor(kMoveTool)) tool->DragOver(input);
 }
 
 void ToolHost::OnToolDragLeave(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
-  if (Tool* tool = ToolFor(kMoveTool)) tool->DragLeave(input);
+  if (Tool* tool = tools_.ToolFor(kMoveTool)) tool->DragLeave(input);
 }
 
 void ToolHost::OnToolDrop(const ToolInput& pointer) {
   const ToolInput input = WithinLimit(pointer);
-  if (Tool* tool = ToolFor(kMoveTool)) tool->Drop(input);
+  if (Tool* tool = tools_.ToolFor(kMoveTool)) tool->Drop(input);
 }
 
 // ---- cursors --------------------------------------------------------------------
@@ -419,11 +405,12 @@ void ToolHost::InstallCursor(bool altHeld) {
     installedCursorTool_ = tool;
     sourceCursorShown_ = false;
     brushCursorSize_ = 0;
-    activeView_->InstallCursor(CursorKindOfTool(tool), nullptr);
+    activeView_->InstallCursor(DescribeTool(tool).cursor, nullptr);
     return;
   }
-  const bool source = altHeld && (tool == kCloneStampTool || tool == kHealingBrushTool);
-  const ToolCursorKind kind = CursorKindOfTool(tool);
+  const ToolDescriptor& described = DescribeTool(tool);
+  const bool source = altHeld && described.Has(kSourceCursorUnderAlt);
+  const ToolCursorKind kind = described.cursor;
   if (source) {
     if (sourceCursorShown_ && installedCursorTool_ == tool) return;
     sourceCursorShown_ = true;
@@ -449,7 +436,7 @@ void ToolHost::InstallCursor(bool altHeld) {
   activeView_->InstallCursor(kind, nullptr);
 }
 
-// ---- the file queue mode --------------------------------------------------------
+// ---- the modes ------------------------------------------------------------------
 
 void ToolHost::EnterMode(int mode) {
   toolBeforeMode = CurrentTool();
@@ -464,25 +451,10 @@ void ToolHost::LeaveMode() {
   InstallCursor();
 }
 
-void ToolHost::EnqueueFiles(const QStringList& paths) {
-  for (const QString& path : paths) queue_.push_back(path);
-  if (queue_.empty() || CurrentTool() == kFileQueueMode) return;
-  EnterMode(kFileQueueMode);
+void ToolHost::LeaveFileQueueMode() {
+  if (FileQueueModeCurrent()) LeaveMode();
 }
 
-QString ToolHost::TakeNextFile() {
-  if (queue_.empty()) {
-    EndFileQueue();
-    return {};
-  }
-  QString next = queue_.front();
-  queue_.pop_front();
-  return next;
-}
-
-void ToolHost::EndFileQueue() {
-  queue_.clear();
-  if (CurrentTool() == kFileQueueMode) LeaveMode();
-}
+void ToolHost::ShowMeasureReadouts(const QStringList& texts) { Frame().ShowMeasureReadouts(texts); }
 
 }  // namespace lumaro

@@ -4,25 +4,21 @@
 // tool registered under the current tool's number, takes over presses for
 // the temporary hand (Space) and move (Ctrl) tools, keeps the options-bar
 // settings, the foreground and background colours, the letters that choose
-// tools, the cursors and the batch-open queue (the file queue mode).
+// tools, the cursors and the modes (free transform, file queue). The tools
+// see it as their ToolContext.
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <initializer_list>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
-#include "adjust/ImageProcessor.h"
 #include "tools/SelectionNudge.h"
 #include "tools/Tool.h"
-#include "tools/ToolCursor.h"
+#include "tools/ToolContext.h"
 #include "tools/ToolId.h"
 #include "tools/ToolOptions.h"
 #include "tools/ToolPairMemory.h"
+#include "tools/ToolRegistry.h"
 
 namespace lumaro {
 
@@ -30,18 +26,15 @@ class CanvasViewControl;
 class ImageDocument;
 class ToolFrame;
 
-// The command that opens the next queued file.
-constexpr int kOpenNextQueuedCommand = 1095;
-// How often the queue is stepped.
-constexpr int kFileQueuePeriodMs = 50;
 // A press this soon after the active document changed is dropped.
 constexpr int64_t kClickGuardMs = 50;
 
 inline constexpr uint32_t kBlack = 0x000000;
 inline constexpr uint32_t kWhite = 0xFFFFFF;
 
-class ToolHost {
+class ToolHost final : public ToolContext {
  public:
+  // Registers every tool family.
   ToolHost();
   ~ToolHost();
   ToolHost(const ToolHost&) = delete;
@@ -53,14 +46,9 @@ class ToolHost {
   // The clock of the click guard (tests set their own).
   void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
-  // The host keeps the tool and serves the given numbers with it (one object
-  // may serve a family of tools). A number registered again is served by the
-  // newer tool, and a null tool leaves the numbers without one; a tool no
-  // longer serving stays alive until the host ends.
-  void Register(std::initializer_list<ToolId> ids, std::unique_ptr<Tool> tool);
-  void Register(ToolId id, std::unique_ptr<Tool> tool) { Register({id}, std::move(tool)); }
-  // The tool serving a number; null when none does.
-  Tool* ToolFor(int id) const;
+  // The tools by number.
+  ToolRegistry& Tools() { return tools_; }
+  const ToolRegistry& Tools() const { return tools_; }
 
   bool IsBusy() const { return busy.load() != 0; }
   // One pass of the gesture thread (every 20 ms): while a gesture of the
@@ -71,7 +59,7 @@ class ToolHost {
   // continuous work: the gesture thread's next pass starts now instead of at
   // the end of its period.
   void SetGestureWake(std::function<void()> wake) { gestureWake_ = std::move(wake); }
-  int CurrentTool() const { return currentTool.load(); }
+  int CurrentTool() const override { return currentTool.load(); }
   // The tool the palette shows (the current tool but for the modes).
   int PaletteTool() const { return paletteTool_; }
 
@@ -109,9 +97,9 @@ class ToolHost {
   void EndSelectionNudge();
 
   // --- Colours (0x00BBGGRR) ---
-  uint32_t Foreground() const { return foreground_; }
-  uint32_t Background() const { return background_; }
-  void SetColors(uint32_t foreground, uint32_t background);
+  uint32_t Foreground() const override { return foreground_; }
+  uint32_t Background() const override { return background_; }
+  void SetColors(uint32_t foreground, uint32_t background) override;
   void ResetColors() { SetColors(kBlack, kWhite); }     // D
   void SwapColors() { SetColors(background_, foreground_); }  // X
   // A click on a swatch: the colour dialog, the chosen colour taken.
@@ -122,8 +110,8 @@ class ToolHost {
   // The active view changed (null: no document is left). Sets the click
   // guard unless told not to (a view without a window).
   void AttachDocument(ImageDocument* document, CanvasViewControl* view = nullptr, bool clickGuard = true);
-  ImageDocument* ActiveDocument() const { return activeDocument_; }
-  CanvasViewControl* ActiveView() const { return activeView_; }
+  ImageDocument* ActiveDocument() const override { return activeDocument_; }
+  CanvasViewControl* ActiveView() const override { return activeView_; }
   // Per-document hooks.
   void ResetDocumentState() {}
   void DocumentReady(ImageDocument* document) { (void)document; }
@@ -155,35 +143,37 @@ class ToolHost {
   // Installs the cursor of the current tool on the active view (the brush
   // circle rebuilt for the brush size and zoom; the source cursor of the
   // clone stamp and healing brush while Alt is held).
-  void InstallCursor(bool altHeld = false);
+  void InstallCursor(bool altHeld = false) override;
   // The size of the brush circle now installed (0: none).
   int BrushCursorSizeShown() const { return brushCursorSize_; }
 
-  // --- The file queue mode ---
-  // Appends paths to the batch-open queue and enters the mode.
-  void EnqueueFiles(const QStringList& paths);
-  // The next queued path; empty (and the mode ends) when none is left.
-  QString TakeNextFile();
-  bool HasQueuedFiles() const { return !queue_.empty(); }
-  // Ends the mode and drops what is still queued.
-  void EndFileQueue();
-  bool FileQueueBusy() const { return IsBusy() && CurrentTool() == kFileQueueMode; }
+  // --- What else the tools ask of the host ---
+  void SetOutlineAnimated(bool animated) override { animatedOutline.store(animated ? 1 : 0); }
+  void ShowMeasureReadouts(const QStringList& texts) override;
+
+  // --- The file queue mode (the queue itself is the workspace's FileQueue) ---
+  // The mode takes the place of the current tool and holds the busy flag;
+  // leaving it restores the tool (nothing when the mode is not current).
+  void EnterFileQueueMode() { EnterMode(kFileQueueMode); }
+  void LeaveFileQueueMode();
+  bool FileQueueModeCurrent() const { return CurrentTool() == kFileQueueMode; }
+  // What Esc does while the mode is current: the owner of the queue ends it
+  // (and with it the mode). Without one the host leaves the mode.
+  void SetFileQueueEnd(std::function<void()> end) { fileQueueEnd_ = std::move(end); }
 
   // Read by the worker loops without locks.
   std::atomic<int> busy{0};
   std::atomic<int> currentTool{kHandTool};
   std::atomic<int> temporary{0};
+  // 0 holds the selection outline still (a gesture or an adjustment dialog).
   std::atomic<int> animatedOutline{1};
-  // The engine of the adjustments; it holds the outline still while a
-  // dialog is open.
-  ImageProcessor processor{&animatedOutline};
   int temporaryTool = kHandTool;
   int keyPreview = 0;
   // The tool that was current when a mode (free transform, file queue) began.
   int toolBeforeMode = kHandTool;
 
  private:
-  Tool* Current() const { return ToolFor(CurrentTool()); }
+  Tool* Current() const { return tools_.ToolFor(CurrentTool()); }
   void EnterMode(int mode);
   void LeaveMode();
   bool ClickGuardDrops();
@@ -191,6 +181,7 @@ class ToolHost {
   ToolFrame* frame_ = nullptr;
   std::function<int64_t()> clock_;
   std::function<void()> gestureWake_;
+  std::function<void()> fileQueueEnd_;
   ImageDocument* activeDocument_ = nullptr;
   CanvasViewControl* activeView_ = nullptr;
   bool clickGuard_ = false;
@@ -204,9 +195,7 @@ class ToolHost {
   int installedCursorTool_ = 0;
   bool sourceCursorShown_ = false;
   int brushCursorSize_ = 0;
-  std::deque<QString> queue_;
-  std::vector<std::unique_ptr<Tool>> tools_;
-  std::unordered_map<int, Tool*> toolById_;
+  ToolRegistry tools_;
 };
 
 }  // namespace lumaro

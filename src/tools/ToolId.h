@@ -35,18 +35,4 @@ enum ToolId : int {
   kFileQueueMode = 1096,
 };
 
-// The tools that share the stroke machinery.
-bool IsBrushFamilyTool(int id);
-// The tools that honour the selection mode (new, add, subtract, intersect).
-bool IsSelectionModeTool(int id);
-
-// What the palette and the status bar say of a tool.
-struct ToolDescription {
-  ToolId id;
-  const char* tooltip;  // UTF-8; empty for the modes
-  const char* hint;     // UTF-8; the status-bar hint shown when it is chosen
-};
-// Null for a number that is no tool.
-const ToolDescription* DescribeTool(int id);
-
 }  // namespace lumaro

@@ -2,65 +2,60 @@
 
 #include <cctype>
 
-#include "tools/ToolId.h"
+#include "tools/ToolDescriptors.h"
 
 namespace lumaro {
 namespace {
 
-constexpr ToolPair kPairTable[] = {
-    {'M', kRectangleMarqueeTool, kEllipseMarqueeTool}, {'L', kLassoTool, kPolygonLassoTool},
-    {'J', kHealingBrushTool, kPatchTool},              {'G', kPaintBucketTool, kGradientTool},
-    {'R', kBlurTool, kSharpenTool},                    {'O', kDodgeBurnTool, kSpongeTool},
-    {'I', kEyedropperTool, kMeasureTool},
+// The tools a letter chooses, in the table's order (0 where there is none).
+struct LetterTools {
+  int first = 0;
+  int second = 0;
+  bool IsPair() const { return second != 0; }
 };
 
-struct LetterTool {
-  char letter;
-  int tool;
-};
-constexpr LetterTool kSingleLetters[] = {
-    {'H', kHandTool}, {'V', kMoveTool},    {'C', kCropTool},         {'B', kBrushTool},       {'T', kTextTool},
-    {'P', kPenTool},  {'W', kMagicWandTool}, {'E', kEraserTool}, {'S', kCloneStampTool}, {'Z', kZoomTool},
-};
-
-int PairIndex(char letter) {
-  for (int i = 0; i < 7; ++i)
-    if (kPairTable[i].letter == letter) return i;
-  return -1;
+LetterTools ToolsOfLetter(char letter) {
+  LetterTools tools;
+  for (const ToolDescriptor& tool : ToolDescriptors()) {
+    if (letter == 0 || tool.letter != letter) continue;
+    (tools.first == 0 ? tools.first : tools.second) = tool.id;
+  }
+  return tools;
 }
+
+// The index of an upper-case letter, -1 for anything else.
+int LetterIndex(char letter) { return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1; }
+
+char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
 }  // namespace
 
 ToolPairMemory::ToolPairMemory() {
-  for (int i = 0; i < kPairs; ++i) remembered_[i] = kPairTable[i].first;
+  for (const ToolDescriptor& tool : ToolDescriptors()) {
+    const int index = LetterIndex(tool.letter);
+    if (index >= 0 && remembered_[index] == 0 && ToolsOfLetter(tool.letter).IsPair()) remembered_[index] = tool.id;
+  }
 }
 
 int ToolPairMemory::ToolForLetter(char letter) {
-  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (const LetterTool& single : kSingleLetters)
-    if (single.letter == letter) return single.tool;
-  const int index = PairIndex(letter);
-  if (index < 0) return 0;
-  const ToolPair& pair = kPairTable[index];
-  if (remembered_[index] == pair.first) {
-    remembered_[index] = pair.second;
-    return pair.first;
-  }
-  remembered_[index] = pair.first;
-  return pair.second;
+  letter = Upper(letter);
+  const LetterTools tools = ToolsOfLetter(letter);
+  if (!tools.IsPair()) return tools.first;
+  int& remembered = remembered_[LetterIndex(letter)];
+  const int chosen = remembered;
+  remembered = chosen == tools.first ? tools.second : tools.first;
+  return chosen;
 }
 
 void ToolPairMemory::ToolChanged(int oldTool, int newTool) {
-  for (int i = 0; i < kPairs; ++i) {
-    const ToolPair& pair = kPairTable[i];
-    const bool hadOld = oldTool == pair.first || oldTool == pair.second;
-    const bool hasNew = newTool == pair.first || newTool == pair.second;
-    if (hadOld && !hasNew) remembered_[i] = oldTool;
-  }
+  const char letter = DescribeTool(oldTool).letter;
+  const int index = LetterIndex(letter);
+  if (index < 0 || remembered_[index] == 0) return;
+  if (DescribeTool(newTool).letter != letter) remembered_[index] = oldTool;
 }
 
 int ToolPairMemory::Remembered(char letter) const {
-  const int index = PairIndex(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+  const int index = LetterIndex(Upper(letter));
   return index < 0 ? 0 : remembered_[index];
 }
 

@@ -1,17 +1,11 @@
 #pragma once
-// The letters that choose tools. Seven letters are shared by two tools each;
-// for each pair the memory holds the member the next press of the letter
-// chooses, so a letter first returns to the member last used and each
-// further press alternates.
+// The letters that choose tools (ToolDescriptors.h). A letter shared by two
+// tools forms a pair; for each pair the memory holds the member the next
+// press of the letter chooses, so a letter first returns to the member last
+// used and each further press alternates.
 #include <array>
 
 namespace lumaro {
-
-struct ToolPair {
-  char letter;
-  int first;
-  int second;
-};
 
 class ToolPairMemory {
  public:
@@ -26,8 +20,8 @@ class ToolPairMemory {
   int Remembered(char letter) const;
 
  private:
-  static constexpr int kPairs = 7;
-  std::array<int, kPairs> remembered_;
+  // By letter A..Z: the member the letter chooses next; 0 for a letter of no pair.
+  std::array<int, 26> remembered_{};
 };
 
 }  // namespace lumaro

@@ -1,5 +1,6 @@
 #pragma once
-// Which panels of the tool options bar a tool shows.
+// The panels of the tool options bar (a tool's row in ToolDescriptors.h says
+// which it shows).
 
 namespace lumaro {
 
@@ -23,8 +24,5 @@ enum ToolPanel : unsigned {
   kPenPanel = 1u << 16,
   kFreeTransformPanel = 1u << 17,
 };
-
-// The panels of a tool or mode (0 for the file queue mode).
-unsigned PanelsOfTool(int toolId);
 
 }  // namespace lumaro

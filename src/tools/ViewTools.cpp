@@ -7,7 +7,8 @@
 #include "tools/CanvasViewControl.h"
 #include "tools/EyedropperTool.h"
 #include "tools/MeasureTool.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
+#include "tools/ToolRegistry.h"
 
 namespace lumaro {
 namespace {
@@ -27,7 +28,7 @@ int ZoomModeOf(int controlId) {
 }  // namespace
 
 bool ZoomPanelTool::Command(int controlId) {
-  CanvasViewControl* view = host_.ActiveView();
+  CanvasViewControl* view = context_.ActiveView();
   const int mode = ZoomModeOf(controlId);
   if (!view || mode == 0) return false;
   view->SetZoomMode(mode);
@@ -36,7 +37,7 @@ bool ZoomPanelTool::Command(int controlId) {
 }
 
 bool ZoomPanelTool::CommandAvailable(int controlId) const {
-  return ZoomModeOf(controlId) != 0 && host_.ActiveView() != nullptr;
+  return ZoomModeOf(controlId) != 0 && context_.ActiveView() != nullptr;
 }
 
 // ---- hand -------------------------------------------------------------------------
@@ -45,13 +46,13 @@ bool HandTool::Press(const ToolInput& input) {
   press_ = input.point;
   scrollX_ = input.view.scrollX;
   scrollY_ = input.view.scrollY;
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
   return true;
 }
 
 void HandTool::Move(const ToolInput& input) {
   if (!input.Has(kInputLeftButton)) return;
-  if (CanvasViewControl* view = host_.ActiveView())
+  if (CanvasViewControl* view = context_.ActiveView())
     view->ScrollTo(scrollX_ - (input.point.x - press_.x), scrollY_ - (input.point.y - press_.y));
 }
 
@@ -61,7 +62,7 @@ bool HandTool::Release(const ToolInput& input) {
 }
 
 bool HandTool::CaptureLost() {
-  if (CanvasViewControl* view = host_.ActiveView()) {
+  if (CanvasViewControl* view = context_.ActiveView()) {
     view->Capture(false);
     view->RedrawFullQuality();
   }
@@ -73,7 +74,7 @@ bool HandTool::CaptureLost() {
 bool ZoomTool::Press(const ToolInput& input) {
   press_ = pointer_ = input.point;
   dragging_ = false;
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
   return true;
 }
 
@@ -83,7 +84,7 @@ void ZoomTool::Move(const ToolInput& input) {
   const double dy = pointer_.y - press_.y;
   if (!dragging_ && static_cast<int>(std::sqrt(dx * dx + dy * dy)) >= kDragStart) dragging_ = true;
   if (dragging_)
-    if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+    if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
 }
 
 CanvasRect ZoomTool::Band() const {
@@ -93,7 +94,7 @@ CanvasRect ZoomTool::Band() const {
 
 bool ZoomTool::Release(const ToolInput& input) {
   pointer_ = input.point;
-  CanvasViewControl* view = host_.ActiveView();
+  CanvasViewControl* view = context_.ActiveView();
   if (!view) return false;
   view->Capture(false);
   const CanvasRect band = Band();
@@ -116,7 +117,7 @@ bool ZoomTool::Release(const ToolInput& input) {
 
 bool ZoomTool::CaptureLost() {
   dragging_ = false;
-  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
+  if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
   return false;
 }
 
@@ -127,11 +128,11 @@ void ZoomTool::DrawOverlay(OverlayPainter& painter, const CanvasViewGeometry& vi
   painter.Rectangle(Band());
 }
 
-void RegisterViewTools(ToolHost& host) {
-  host.Register(kHandTool, std::make_unique<HandTool>(host));
-  host.Register(kZoomTool, std::make_unique<ZoomTool>(host));
-  host.Register(kEyedropperTool, std::make_unique<EyedropperTool>(host));
-  host.Register(kMeasureTool, std::make_unique<MeasureTool>(host));
+void RegisterViewTools(ToolContext& context, ToolRegistry& registry) {
+  registry.Register(kHandTool, std::make_unique<HandTool>(context));
+  registry.Register(kZoomTool, std::make_unique<ZoomTool>(context));
+  registry.Register(kEyedropperTool, std::make_unique<EyedropperTool>(context));
+  registry.Register(kMeasureTool, std::make_unique<MeasureTool>(context));
 }
 
 }  // namespace lumaro

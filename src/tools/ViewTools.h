@@ -8,7 +8,8 @@
 
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
+class ToolRegistry;
 
 // The zoom panel's buttons "实际像素", "满画布显示" and "打印尺寸".
 constexpr int kActualPixelsButton = 1086;
@@ -18,12 +19,12 @@ constexpr int kPrintSizeButton = 1088;
 // What the zoom panel's buttons do, shared by the two tools that show it.
 class ZoomPanelTool : public Tool {
  public:
-  explicit ZoomPanelTool(ToolHost& host) : host_(host) {}
+  explicit ZoomPanelTool(ToolContext& context) : context_(context) {}
   bool Command(int controlId) override;
   bool CommandAvailable(int controlId) const override;
 
  protected:
-  ToolHost& host_;
+  ToolContext& context_;
 };
 
 class HandTool : public ZoomPanelTool {
@@ -63,6 +64,6 @@ class ZoomTool : public ZoomPanelTool {
 };
 
 // Registers the hand, zoom, eyedropper and measure tools.
-void RegisterViewTools(ToolHost& host);
+void RegisterViewTools(ToolContext& context, ToolRegistry& registry);
 
 }  // namespace lumaro

@@ -26,6 +26,7 @@
 #include "view/ZoomMath.h"
 #include "platform/MessagePrompt.h"
 #include "store/StoreView.h"
+#include "tools/ToolDescriptors.h"
 #include "ui/BrushPresetWindow.h"
 #include "ui/QtOverlayPainter.h"
 #include "ui/ToolCursorPictures.h"
@@ -524,7 +525,7 @@ void CLumaroView::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) return;
   ToolHost& tools = workspace_.toolHost;
-  if (tools.IsBusy() && tools.CurrentTool() == kPolygonLassoTool) return;
+  if (tools.IsBusy() && DescribeTool(tools.CurrentTool()).Has(kNoWheelWhileBusy)) return;
   const QPoint angle = event->angleDelta();
   const int delta = angle.y() != 0 ? angle.y() : angle.x();
   if (delta == 0 || document_.HasImage() != 1) return;
@@ -567,9 +568,9 @@ void CLumaroView::keyReleaseEvent(QKeyEvent* event) {
 
 void CLumaroView::contextMenuEvent(QContextMenuEvent* event) {
   ToolHost& tools = workspace_.toolHost;
-  // While busy only the crop, text and free transform gestures have a menu.
+  // While busy only some gestures have a menu (the crop frame, text, free transform).
   const int tool = tools.CurrentTool();
-  const bool busy = tools.IsBusy() && tool != kCropTool && tool != kTextTool && tool != kFreeTransformMode;
+  const bool busy = tools.IsBusy() && !DescribeTool(tool).Has(kMenuWhileBusy);
   if (!TakesInput() || busy) return;
   // With a brush tool (and no Ctrl) the brush preset window takes the place of the menu.
   if (!tools.IsBusy() && IsBrushFamilyTool(tool) && !(event->modifiers() & Qt::ControlModifier) && !spaceHeld_) {

@@ -16,6 +16,7 @@
 
 #include "platform/MessagePrompt.h"
 #include "tools/CanvasViewControl.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/ToolFrame.h"
 #include "tools/ToolHost.h"
 #include "ui/ColourSwatch.h"
@@ -74,7 +75,7 @@ QHBoxLayout* ToolOptionsBar::AddPanel(ToolPanel panel) {
 }
 
 void ToolOptionsBar::ShowPanels(int toolId) {
-  shown_ = PanelsOfTool(toolId);
+  shown_ = DescribeTool(toolId).panels;
   for (auto it = panels_.cbegin(); it != panels_.cend(); ++it)
     if (it.key() != kCropFramePanel) it.value()->setVisible((shown_ & it.key()) != 0);
   UpdateCommands();

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "tools/ToolDescriptors.h"
 #include "tools/ToolHost.h"
-#include "tools/ToolId.h"
 #include "ui/ColourSwatch.h"
 #include "workspace/WebAddresses.h"
 
@@ -28,28 +28,12 @@ const QColor kDisabledInk(165, 165, 165);
 
 }  // namespace
 
-const std::array<int, 24> ToolsPalette::kToolOrder = {
-    kMoveTool,        kRectangleMarqueeTool,
-    kMagicWandTool,   kEllipseMarqueeTool,
-    kLassoTool,       kPolygonLassoTool,
-    kBrushTool,       kCropTool,
-    kCloneStampTool,  kHealingBrushTool,
-    kPaintBucketTool, kPatchTool,
-    kGradientTool,    kEraserTool,
-    kDodgeBurnTool,   kBlurTool,
-    kSpongeTool,      kSharpenTool,
-    kTextTool,        kPenTool,
-    kEyedropperTool,  kMeasureTool,
-    kZoomTool,        kHandTool,
-};
-
 // ---- PaletteButton ------------------------------------------------------------------
 
 PaletteButton::PaletteButton(int toolId, QWidget* parent) : QAbstractButton(parent), toolId_(toolId) {
   setFocusPolicy(Qt::NoFocus);
   setProperty("controlId", toolId);
-  if (const ToolDescription* description = DescribeTool(toolId))
-    setToolTip(QString::fromUtf8(description->tooltip));
+  setToolTip(QString::fromUtf8(DescribeTool(toolId).tooltip));
 }
 
 void PaletteButton::SetCurrent(bool current) {
@@ -121,12 +105,16 @@ ToolsPalette::ToolsPalette(ToolHost& host, std::function<void(const QString&)> o
   auto* body = new QWidget(this);
   body->setFixedSize(kWidth, kHeight);
 
-  for (size_t i = 0; i < kToolOrder.size(); ++i) {
-    const int id = kToolOrder[i];
+  // The tools in the table's order, two columns row by row.
+  int i = 0;
+  for (const ToolDescriptor& tool : ToolDescriptors()) {
+    if (tool.Has(kModeRule)) continue;
+    const int id = tool.id;
     auto* button = new PaletteButton(id, body);
-    button->setGeometry(kColumns[i % 2], kFirstRow + int(i / 2) * kRowPitch, kButtonSize, kButtonSize);
+    button->setGeometry(kColumns[i % 2], kFirstRow + (i / 2) * kRowPitch, kButtonSize, kButtonSize);
     connect(button, &QAbstractButton::clicked, this, [this, id] { host_.SelectTool(id); });
     buttons_.insert(id, button);
+    ++i;
   }
 
   // The background swatch lies under the foreground one, lower right of it.
@@ -210,7 +198,7 @@ void ToolsPalette::ShowColours(uint32_t foreground, uint32_t background) {
 }
 
 void ToolsPalette::UpdateButtons() {
-  for (PaletteButton* button : std::as_const(buttons_)) button->setEnabled(host_.ToolFor(button->ToolId()) != nullptr);
+  for (PaletteButton* button : std::as_const(buttons_)) button->setEnabled(host_.Tools().ToolFor(button->ToolId()) != nullptr);
 }
 
 void ToolsPalette::ResetPosition() {

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QDockWidget>
 #include <QMap>
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -66,9 +65,6 @@ class ToolsPalette : public QDockWidget {
   static constexpr int kSeparatorY = 480;
   // The palette's place on the main window's screen after start-up and "复位调板位置".
   static constexpr QPoint kHome{5, 75};
-  // The ids of the buttons, row by row.
-  static const std::array<int, 24> kToolOrder;
-
   // Links open through openAddress (the address of the clicked button).
   ToolsPalette(ToolHost& host, std::function<void(const QString&)> openAddress, QWidget* parent);
 

@@ -3,17 +3,15 @@
 #include <algorithm>
 
 #include "pixel/LookupTables.h"
-#include "tools/ViewTools.h"
 
 namespace lumaro {
 
 Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
-  RegisterViewTools(toolHost);
   GetPercentTable();
   GetPerTenThousandTable();
   // A scratch file close to its limit ends a batch open in progress.
   store_.SetNearlyFullHandler([this] {
-    if (toolHost.FileQueueBusy()) toolHost.EndFileQueue();
+    if (fileQueue.Busy()) fileQueue.End();
   });
 }
 

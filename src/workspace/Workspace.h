@@ -10,10 +10,12 @@
 
 #include "document/DocumentServices.h"
 #include "platform/FrameServices.h"
+#include "adjust/ImageProcessor.h"
 #include "store/FileDynamicStore.h"
 #include "tools/ToolHost.h"
 #include "view/CanvasRenderer.h"
 #include "workspace/DialogPositions.h"
+#include "workspace/FileQueue.h"
 #include "workspace/PaletteRefresh.h"
 
 namespace lumaro {
@@ -72,6 +74,8 @@ class Workspace : public DocumentServices {
   // The document counter: increased by one before each use, so the first document gets 1.
   int documentCounter = 0;
   ToolHost toolHost;
+  // The files waiting for the batch open (the tool host's file queue mode).
+  FileQueue fileQueue{toolHost};
   // Where each adjustment and filter dialog was last closed.
   DialogPositions dialogPositions;
 
@@ -82,6 +86,15 @@ class Workspace : public DocumentServices {
   // The display tile cache and the renderer of the active view (built at start-up).
   std::unique_ptr<CanvasRenderer> canvasRenderer;
   void BuildTileCache(int screenWidth, int screenHeight);
+
+  // The engine of the adjustments and filters that work on the document.
+  // One engine serves every document, as one adjustment dialog is open at a
+  // time; it holds the tool host's selection outline still while a dialog is
+  // open.
+  ImageProcessor& Adjustments(ImageDocument& document) {
+    (void)document;
+    return adjustments_;
+  }
 
   // --- What documents ask of the application ---
   CanvasRenderer* Renderer() override { return canvasRenderer.get(); }
@@ -110,6 +123,7 @@ class Workspace : public DocumentServices {
   FrameServices* frame_ = nullptr;
   FrameServices nullFrame_;
   PaletteRefresh* palettes_ = nullptr;
+  ImageProcessor adjustments_{&toolHost.animatedOutline};
 };
 
 }  // namespace lumaro

@@ -11,14 +11,14 @@
 #include "platform/RandomNumbers.h"
 #include "layers/CurrentLayerSource.h"
 #include "selection/SelectionCommands.h"
-#include "tools/ToolHost.h"
+#include "workspace/Workspace.h"
 
 namespace lumaro::testing {
 namespace {
 
 class ImageProcessorTest : public SelectionFixture {
  protected:
-  ImageProcessor& Processor() { return workspace.toolHost.processor; }
+  ImageProcessor& Processor() { return workspace.Adjustments(Doc()); }
   LayerPtr Current() { return Doc().Layers().GetCurrentLayer(); }
 
   // Colours that differ from pixel to pixel, a few transparent and half covered ones.

@@ -137,7 +137,7 @@ void ToolWindowsTest::startsWithTheHandAndItsPanel() {
 }
 
 void ToolWindowsTest::lettersAndPaletteChooseTools() {
-  Host().Register(kEyedropperTool, std::make_unique<IdleTool>());
+  Host().Tools().Register(kEyedropperTool, std::make_unique<IdleTool>());
   ToolsPalette& palette = Frame().Tools().Palette();
   Key(Qt::Key_B);
   QCOMPARE(Host().CurrentTool(), int(kBrushTool));
@@ -172,7 +172,7 @@ void ToolWindowsTest::lettersAndPaletteChooseTools() {
   QCOMPARE(palette.Foreground()->Colour(), kWhite);
   Key(Qt::Key_D);
   QCOMPARE(palette.Foreground()->Colour(), kBlack);
-  Host().Register(kEyedropperTool, nullptr);
+  Host().Tools().Register(kEyedropperTool, nullptr);
 }
 
 void ToolWindowsTest::lettersStayInTheBarsBoxes() {

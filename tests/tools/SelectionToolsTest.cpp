@@ -275,7 +275,7 @@ TEST_F(SelectionToolsTest, TheWandNeedsAPixelLayer) {
 
 TEST_F(SelectionToolsTest, ThePolygonClosesOnItsFirstCornerOrADoubleClickAndEscAbandonsIt) {
   Use(kPolygonLassoTool);
-  const auto* polygon = dynamic_cast<const PolygonLassoTool*>(host.ToolFor(kPolygonLassoTool));
+  const auto* polygon = dynamic_cast<const PolygonLassoTool*>(host.Tools().ToolFor(kPolygonLassoTool));
   ASSERT_TRUE(polygon);
   // A rectangle: 1,1 -> 9,1 -> 9,6 -> 1,6, closed by a click 3
   // pixels right of and 3 above the first corner, which adds no corner.
@@ -328,7 +328,7 @@ TEST_F(SelectionToolsTest, ALassoCrossingItselfSelectsBothLoops) {
   EXPECT_EQ(ValueAt(1, 4), 100);   // inside the left loop
   EXPECT_EQ(ValueAt(10, 4), 100);  // inside the right loop, wound the other way
   EXPECT_EQ(ValueAt(6, 2), 0);     // above the crossing
-  EXPECT_TRUE(dynamic_cast<const LassoTool*>(host.ToolFor(kLassoTool))->Points().Empty());
+  EXPECT_TRUE(dynamic_cast<const LassoTool*>(host.Tools().ToolFor(kLassoTool))->Points().Empty());
 }
 
 TEST_F(SelectionToolsTest, TheLassoKeepsItsPointsWithinThePicture) {

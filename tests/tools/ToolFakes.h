@@ -8,7 +8,7 @@
 
 #include "tools/CanvasViewControl.h"
 #include "tools/ToolFrame.h"
-#include "tools/ToolPanels.h"
+#include "tools/ToolDescriptors.h"
 
 namespace lumaro::testing {
 
@@ -49,7 +49,7 @@ class FakeView : public CanvasViewControl {
 class FakeFrame : public ToolFrame {
  public:
   void ShowPaletteTool(int id) override { palette = id; }
-  void ShowToolPanels(int id) override { panels = PanelsOfTool(id); }
+  void ShowToolPanels(int id) override { panels = DescribeTool(id).panels; }
   void RefreshToolOptions() override { ++refreshed; }
   void ShowToolHint(const QString& text) override { hint = text; }
   void ColoursChanged(uint32_t foreground, uint32_t background) override { colours = {foreground, background}; }

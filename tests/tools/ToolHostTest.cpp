@@ -1,5 +1,5 @@
 // The tool host hands each input of the view to the current tool, with the
-// view's geometry, and keeps its batch-open queue and busy flag as before.
+// view's geometry, and keeps its modes and busy flag as before.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "ToolFakes.h"
 #include "tools/ToolHost.h"
 #include "tools/ToolPanels.h"
+#include "workspace/FileQueue.h"
 #include "workspace/Workspace.h"
 
 using namespace lumaro;
@@ -169,9 +170,9 @@ class ToolHostTest : public ::testing::Test {
     fs.directories.insert(QStringLiteral("/scratch/"));
     host.SetFrame(&frame);
     host.SetClock([this] { return now; });
-    host.Register(kBrushTool, std::make_unique<RecordingTool>(brush));
-    host.Register({kBlurTool, kSharpenTool}, std::make_unique<RecordingTool>(blur));
-    host.Register(kHandTool, std::make_unique<RecordingTool>(hand));
+    host.Tools().Register(kBrushTool, std::make_unique<RecordingTool>(brush));
+    host.Tools().Register({kBlurTool, kSharpenTool}, std::make_unique<RecordingTool>(blur));
+    host.Tools().Register(kHandTool, std::make_unique<RecordingTool>(hand));
     host.AttachDocument(&document, &view);
     now += 1000;
     host.OnToolMouseDown(At(0, 0, 0));  // clears the click guard of the attach
@@ -214,7 +215,7 @@ TEST_F(ToolHostTest, InputReachesTheCurrentToolByItsGestureState) {
 
   // A gesture that stays after the release: presses go to it, and it ends by
   // a double-click, Esc or the capture loss.
-  auto& tool = static_cast<RecordingTool&>(*host.ToolFor(kBrushTool));
+  auto& tool = static_cast<RecordingTool&>(*host.Tools().ToolFor(kBrushTool));
   tool.keepsGesture = true;
   const std::function<void()> enders[] = {[&] { host.OnToolDoubleClick(At(kInputLeftButton, 0, 0)); },
                                           [&] { host.OnToolChar(Key(27)); }, [&] { host.OnToolCaptureLost(); }};
@@ -238,12 +239,12 @@ TEST_F(ToolHostTest, OneToolServesItsFamilyAndNumbersWithoutAToolDoNothing) {
   }
   EXPECT_THAT(blur, ElementsAre("options 10", "press 1 226,176", "release 0 226,176", "options 10", "press 1 226,176",
                                 "release 0 226,176"));
-  EXPECT_EQ(host.ToolFor(kBlurTool), host.ToolFor(kSharpenTool));
+  EXPECT_EQ(host.Tools().ToolFor(kBlurTool), host.Tools().ToolFor(kSharpenTool));
 
   // No tool: a palette tool not registered yet, and a tool taken away again.
-  host.Register(kSharpenTool, nullptr);
-  EXPECT_EQ(host.ToolFor(kSharpenTool), nullptr);
-  EXPECT_NE(host.ToolFor(kBlurTool), nullptr);
+  host.Tools().Register(kSharpenTool, nullptr);
+  EXPECT_EQ(host.Tools().ToolFor(kSharpenTool), nullptr);
+  EXPECT_NE(host.Tools().ToolFor(kBlurTool), nullptr);
   blur.clear();
   for (const int tool : {int(kMoveTool), int(kSharpenTool)}) {
     Choose(tool);
@@ -430,43 +431,44 @@ TEST(BrushCursor, SizeIsLimitedAndTheCircleIsDrawnFromTheMaskRule) {
 }
 
 TEST_F(ToolHostTest, TheFileQueueIsAModeThatRestoresTheTool) {
+  FileQueue queue(host);
   Choose(kBrushTool);
-  host.EnqueueFiles({});
+  queue.Enqueue({});
   EXPECT_FALSE(host.IsBusy());
 
-  host.EnqueueFiles({QStringLiteral("/a.png"), QStringLiteral("/b.png")});
-  host.EnqueueFiles({QStringLiteral("/c.png")});
-  EXPECT_TRUE(host.FileQueueBusy());
+  queue.Enqueue({QStringLiteral("/a.png"), QStringLiteral("/b.png")});
+  queue.Enqueue({QStringLiteral("/c.png")});
+  EXPECT_TRUE(queue.Busy());
   EXPECT_EQ(host.CurrentTool(), kFileQueueMode);
   EXPECT_EQ(host.PaletteTool(), kBrushTool);
-  EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/a.png"));
-  EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/b.png"));
-  EXPECT_EQ(host.TakeNextFile(), QStringLiteral("/c.png"));
-  EXPECT_TRUE(host.FileQueueBusy());  // the mode ends on the step that finds nothing
-  EXPECT_EQ(host.TakeNextFile(), QString());
+  EXPECT_EQ(queue.TakeNext(), QStringLiteral("/a.png"));
+  EXPECT_EQ(queue.TakeNext(), QStringLiteral("/b.png"));
+  EXPECT_EQ(queue.TakeNext(), QStringLiteral("/c.png"));
+  EXPECT_TRUE(queue.Busy());  // the mode ends on the step that finds nothing
+  EXPECT_EQ(queue.TakeNext(), QString());
   EXPECT_FALSE(host.IsBusy());
   EXPECT_EQ(host.CurrentTool(), kBrushTool);
 
   // Esc empties the queue and restores the tool.
-  host.EnqueueFiles({QStringLiteral("/d.png"), QStringLiteral("/e.png")});
+  queue.Enqueue({QStringLiteral("/d.png"), QStringLiteral("/e.png")});
   host.OnToolChar(Key(27));
   EXPECT_FALSE(host.IsBusy());
-  EXPECT_FALSE(host.HasQueuedFiles());
+  EXPECT_FALSE(queue.HasFiles());
   EXPECT_EQ(host.CurrentTool(), kBrushTool);
 
   // Ending the queue leaves a gesture's busy flag alone.
   host.busy.store(1);
-  host.EndFileQueue();
+  queue.End();
   EXPECT_TRUE(host.IsBusy());
-  EXPECT_FALSE(host.FileQueueBusy());
+  EXPECT_FALSE(queue.Busy());
   host.busy.store(0);
 }
 
 // The gesture thread runs the current tool's continuous work for as long as
 // its gesture lasts, and nothing once the editor is stopping.
 TEST_F(ToolHostTest, TheGestureThreadCarriesOnContinuousWorkWhileTheGestureLasts) {
-  host.Register(kDodgeBurnTool, std::make_unique<ContinuousTool>());
-  auto& tool = static_cast<ContinuousTool&>(*host.ToolFor(kDodgeBurnTool));
+  host.Tools().Register(kDodgeBurnTool, std::make_unique<ContinuousTool>());
+  auto& tool = static_cast<ContinuousTool&>(*host.Tools().ToolFor(kDodgeBurnTool));
   Choose(kDodgeBurnTool);
   std::atomic<int> running{1};
   host.RunGestureWork(running);  // idle: nothing

@@ -92,7 +92,7 @@ TEST_F(ViewToolsTest, MeasureLineDragModesFollowWherePressed) {
   ASSERT_EQ(host.SelectTool(kMeasureTool), 1);
   host.Options().measureUnit = MeasureUnit::Pixels;
   host.OptionsEdited();
-  auto& measure = static_cast<MeasureTool&>(*host.ToolFor(kMeasureTool));
+  auto& measure = static_cast<MeasureTool&>(*host.Tools().ToolFor(kMeasureTool));
   // A line from client 20,20 to 120,20: document 70,60 to 170,60.
   Drag({20, 20}, {120, 20});
   ASSERT_TRUE(measure.HasLine());

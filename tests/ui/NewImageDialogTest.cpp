@@ -123,11 +123,11 @@ void NewImageDialogTest::firstNewRequestIsDeclined() {
   QCOMPARE(dialogs.asked, 0);
   QCOMPARE(workspace.firstNew, 1);
 
-  workspace.toolHost.EnqueueFiles({QStringLiteral("/x.png")});
+  workspace.fileQueue.Enqueue({QStringLiteral("/x.png")});
   CLumaroDoc busy(workspace);
   QCOMPARE(busy.OnNewDocument(dialogs), 0);
   QCOMPARE(dialogs.asked, 0);
-  workspace.toolHost.EndFileQueue();
+  workspace.fileQueue.End();
 
   CLumaroDoc second(workspace);
   QCOMPARE(second.OnNewDocument(dialogs), 1);

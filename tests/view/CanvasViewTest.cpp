@@ -512,7 +512,7 @@ void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
   auto owned = std::make_unique<NotingTool>();
   NotingTool& tool = *owned;
   tool.document = &view->Document();
-  host.Register(kMeasureTool, std::move(owned));
+  host.Tools().Register(kMeasureTool, std::move(owned));
   host.currentTool = kMeasureTool;
   // Well past the click guard of the view's activation.
   host.SetClock([] { return MonotonicMilliseconds() + 1000; });
@@ -561,7 +561,7 @@ void CanvasViewTest::ToolsGetTheViewGeometryWithEachInput() {
   QCOMPARE(tool.overlayView.clientWidth, client->width());
   QVERIFY(tool.overlayView.visibleRect == view->Document().display.visibleRect);
 
-  host.Register(kMeasureTool, nullptr);
+  host.Tools().Register(kMeasureTool, nullptr);
   host.currentTool = kHandTool;
   host.SetClock(MonotonicMilliseconds);
 }

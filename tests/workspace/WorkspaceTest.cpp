@@ -136,12 +136,12 @@ TEST_F(WorkspaceTest, CleaningReturnsEnlargedWorkBufferToStartSize) {
 }
 
 TEST_F(WorkspaceTest, NearlyFullScratchFileEndsBatchOpen) {
-  workspace.toolHost.EnqueueFiles({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")});
-  ASSERT_TRUE(workspace.toolHost.FileQueueBusy());
+  workspace.fileQueue.Enqueue({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")});
+  ASSERT_TRUE(workspace.fileQueue.Busy());
   ASSERT_NE(workspace.Store().AllocBlock(3900000000u), 0u);
   EXPECT_TRUE(prompt.Saw(QStringLiteral("暂存盘文件快要装满了，需要关闭一些图像以释放暂存空间！")));
-  EXPECT_FALSE(workspace.toolHost.FileQueueBusy());
-  EXPECT_FALSE(workspace.toolHost.HasQueuedFiles());
+  EXPECT_FALSE(workspace.fileQueue.Busy());
+  EXPECT_FALSE(workspace.fileQueue.HasFiles());
 }
 
 TEST(LookupTables, MatchTheirDefinition) {

@@ -8,8 +8,8 @@
 #include "app/commands/MainFrameCommands.h"
 #include "document/ImageDocument.h"
 #include "platform/RandomNumbers.h"
-#include "tools/ToolHost.h"
 #include "ui/FilterDialogs.h"
+#include "workspace/Workspace.h"
 
 namespace lumaro {
 namespace {
@@ -58,9 +58,9 @@ CommandGroup FilterCommands(CMainFrame& frame) {
   const auto enabled = [document] { return document() != nullptr; };
   const auto run = [&frame, document](const std::function<void(ImageProcessor&, ImageDocument&)>& body) {
     return [&frame, document, body] {
-      ToolHost& tools = frame.GetWorkspace().toolHost;
-      tools.EndSelectionNudge();
-      if (ImageDocument* active = document()) body(tools.processor, *active);
+      Workspace& workspace = frame.GetWorkspace();
+      workspace.toolHost.EndSelectionNudge();
+      if (ImageDocument* active = document()) body(workspace.Adjustments(*active), *active);
       frame.UpdateCommands();
     };
   };

@@ -7,10 +7,10 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/MainFrameCommands.h"
 #include "document/ImageDocument.h"
-#include "tools/ToolHost.h"
 #include "ui/CurvesDialog.h"
 #include "ui/LevelsDialog.h"
 #include "ui/ToneDialogs.h"
+#include "workspace/Workspace.h"
 
 namespace lumaro {
 namespace {
@@ -81,18 +81,18 @@ CommandGroup ImageCommands(CMainFrame& frame) {
   const auto enabled = [document] { return document() != nullptr; };
   const auto dialog = [&frame, document](Adjustment adjustment) {
     return [&frame, document, adjustment] {
-      ToolHost& tools = frame.GetWorkspace().toolHost;
-      tools.EndSelectionNudge();
-      if (ImageDocument* active = document()) adjustment(frame, tools.processor, *active);
+      Workspace& workspace = frame.GetWorkspace();
+      workspace.toolHost.EndSelectionNudge();
+      if (ImageDocument* active = document()) adjustment(frame, workspace.Adjustments(*active), *active);
       frame.UpdateCommands();
     };
   };
   const auto atOnce = [&frame, document](bool (ImageProcessor::*command)(ImageDocument&)) {
     return [&frame, document, command] {
-      ToolHost& tools = frame.GetWorkspace().toolHost;
-      tools.EndSelectionNudge();
+      Workspace& workspace = frame.GetWorkspace();
+      workspace.toolHost.EndSelectionNudge();
       // The processor shows the wait cursor while it works.
-      if (ImageDocument* active = document()) (tools.processor.*command)(*active);
+      if (ImageDocument* active = document()) (workspace.Adjustments(*active).*command)(*active);
       frame.UpdateCommands();
     };
   };

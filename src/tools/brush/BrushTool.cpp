@@ -8,7 +8,8 @@
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
 #include "tools/ShiftConstraint.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
+#include "tools/ToolId.h"
 #include "tools/brush/ApplyStroke.h"
 #include "tools/brush/CloneSampler.h"
 #include "tools/brush/StrokePreviewSource.h"
@@ -52,7 +53,7 @@ QString StrokeName(DabKind kind) {
   return QStringLiteral("画笔类工具");
 }
 
-BrushTool::BrushTool(ToolHost& host) : host_(host) {
+BrushTool::BrushTool(ToolContext& context) : context_(context) {
   mask_ = BuildDabMask(options_.brushDiameter, options_.brushHardness, options_.brushOpacity);
   rasterizer_.SetPaintedListener([this](const CanvasRect& area) { Painted(area); });
 }
@@ -109,9 +110,9 @@ bool BrushTool::LayerTakes(int tool, const Layer& layer) const {
 }
 
 bool BrushTool::PrepareSource(const ToolInput& input, ImageDocument& document, const Layer& layer, int tool) {
-  host_.InstallCursor(input.Has(kInputAlt));
+  context_.InstallCursor(input.Has(kInputAlt));
   if (input.Has(kInputAlt)) {
-    source_.Set(&document, layer, input.ImagePoint(), host_.ActiveView());
+    source_.Set(&document, layer, input.ImagePoint(), context_.ActiveView());
     return false;
   }
   // The healing brush heals a layer from itself.
@@ -122,9 +123,9 @@ bool BrushTool::PrepareSource(const ToolInput& input, ImageDocument& document, c
 }
 
 bool BrushTool::Press(const ToolInput& input) {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (!document || document->HasImage() != 1) return false;
-  const int tool = host_.CurrentTool();
+  const int tool = context_.CurrentTool();
   const LayerPtr layer = document->Layers().GetCurrentLayer();
   if (!layer || !LayerTakes(tool, *layer)) return false;
   const DabKind kind = KindOf(tool);
@@ -137,9 +138,9 @@ bool BrushTool::Press(const ToolInput& input) {
   canvas_ = *canvas;
   kind_ = kind;
   ++stroke_;
-  host_.animatedOutline.store(0);
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(true);
-  ShowLiveIn(host_.ActiveView());
+  context_.SetOutlineAnimated(false);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(true);
+  ShowLiveIn(context_.ActiveView());
   const PixelPoint start = ImagePoint(input);
   if (CopiesFromSource(kind_)) {
     sourceOffset_ = source_.StrokeOffset(start, kind_ == DabKind::Clone && options_.cloneAligned);
@@ -164,7 +165,7 @@ void BrushTool::BeginStroke(PixelPoint first, bool paintFirst) {
   document_->SetPreviewSource(std::make_shared<StrokePreviewSource>(canvas_));
   DabSettings settings;
   settings.kind = kind_;
-  settings.colour = host_.Foreground();
+  settings.colour = context_.Foreground();
   settings.opacity = options_.brushOpacity;
   if (kind_ == DabKind::Dodge || kind_ == DabKind::Burn)
     settings.tone = ToneCurveTable(static_cast<ToneRange>(std::clamp(options_.toneRange, 0, 2)), kind_ == DabKind::Burn);
@@ -209,18 +210,18 @@ void BrushTool::Move(const ToolInput& input) {
 void BrushTool::EndStroke() {
   if (!document_) return;
   ShowLiveIn(nullptr);
-  if (CanvasViewControl* view = host_.ActiveView()) view->Capture(false);
+  if (CanvasViewControl* view = context_.ActiveView()) view->Capture(false);
   ApplyPart();
   const bool cloned = CopiesFromSource(kind_);
   document_ = nullptr;
   canvas_ = StrokeCanvas{};
-  host_.animatedOutline.store(1);
+  context_.SetOutlineAnimated(true);
   if (showCrossHair_) {
     showCrossHair_ = false;
-    if (source_.view && source_.view != host_.ActiveView()) source_.view->Redraw();
+    if (source_.view && source_.view != context_.ActiveView()) source_.view->Redraw();
   }
-  if (CanvasViewControl* view = host_.ActiveView()) view->Redraw();
-  if (cloned) host_.InstallCursor();
+  if (CanvasViewControl* view = context_.ActiveView()) view->Redraw();
+  if (cloned) context_.InstallCursor();
 }
 
 bool BrushTool::Release(const ToolInput& input) {

@@ -20,14 +20,14 @@
 namespace lumaro {
 
 class CanvasViewControl;
-class ToolHost;
+class ToolContext;
 
 // The name of the history state a tool's stroke records, by kind.
 QString StrokeName(DabKind kind);
 
 class BrushTool : public Tool {
  public:
-  explicit BrushTool(ToolHost& host);
+  explicit BrushTool(ToolContext& context);
   ~BrushTool() override;
 
   bool Press(const ToolInput& input) override;
@@ -74,7 +74,7 @@ class BrushTool : public Tool {
   void MoveCrossHair(PixelPoint at);
   void DrawCrossHair(OverlayPainter& painter, const CanvasViewGeometry& view) const;
 
-  ToolHost& host_;
+  ToolContext& context_;
   ToolOptions options_;
   DabMask mask_;
   StrokeRasterizer rasterizer_;

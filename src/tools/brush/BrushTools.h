@@ -1,9 +1,10 @@
 #pragma once
-// Registers the brush tools with the tool host.
+// Registers the brush tools and the patch tool.
 namespace lumaro {
 
-class ToolHost;
+class ToolContext;
+class ToolRegistry;
 
-void RegisterBrushTools(ToolHost& host);
+void RegisterBrushTools(ToolContext& context, ToolRegistry& registry);
 
 }  // namespace lumaro

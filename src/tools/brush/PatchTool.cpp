@@ -8,7 +8,7 @@
 #include "selection/SelectionMask.h"
 #include "selection/SetSelection.h"
 #include "tools/CanvasViewControl.h"
-#include "tools/ToolHost.h"
+#include "tools/ToolContext.h"
 #include "tools/brush/ApplyStroke.h"
 #include "tools/brush/PatchPreviewSource.h"
 #include "view/CanvasRenderer.h"
@@ -29,7 +29,7 @@ CanvasRect Widened(const CanvasRect& rect, int by) {
 
 }  // namespace
 
-PatchTool::PatchTool(ToolHost& host) : LassoTool(host, QStringLiteral("修补工具选区")) {}
+PatchTool::PatchTool(ToolContext& context) : LassoTool(context, QStringLiteral("修补工具选区")) {}
 
 void PatchTool::ApplyOptions(const ToolOptions& options) {
   LassoTool::ApplyOptions(options);
@@ -37,7 +37,7 @@ void PatchTool::ApplyOptions(const ToolOptions& options) {
 }
 
 bool PatchTool::Press(const ToolInput& input) {
-  ImageDocument* document = host_.ActiveDocument();
+  ImageDocument* document = context_.ActiveDocument();
   if (!document || document->HasImage() != 1) return false;
   const LayerPtr mask = CurrentSelection(*document);
   const PixelPoint at = input.ImagePoint();
@@ -55,7 +55,7 @@ bool PatchTool::Press(const ToolInput& input) {
   layer_ = layer;
   mask_ = mask;
   shown_ = {};
-  host_.animatedOutline.store(0);
+  context_.SetOutlineAnimated(false);
   Capture(true);
   return true;
 }
@@ -115,7 +115,7 @@ void PatchTool::EndDrag(bool apply) {
   document_ = nullptr;
   layer_.reset();
   mask_.reset();
-  host_.animatedOutline.store(1);
+  context_.SetOutlineAnimated(true);
   Redraw();
 }
 

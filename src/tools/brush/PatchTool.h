@@ -11,7 +11,7 @@ namespace lumaro {
 
 class PatchTool : public LassoTool {
  public:
-  explicit PatchTool(ToolHost& host);
+  explicit PatchTool(ToolContext& context);
 
   bool Press(const ToolInput& input) override;
   void Move(const ToolInput& input) override;
