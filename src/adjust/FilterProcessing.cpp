@@ -115,7 +115,7 @@ bool ImageProcessor::RunFilterAtOnce(ImageDocument& document, const CommitStep& 
   document_ = &document;
   LayerManager& layers = document.Layers();
   sourceLayer_ = layers.GetCurrentLayer();
-  mask_ = layers.hasSelection == 1 ? layers.selectionMask : nullptr;
+  mask_ = layers.Selection();
   if (animatedOutline_) animatedOutline_->store(0);
   const CanvasRect own = LayerRect(*sourceLayer_);
   return Finish(1, commit, name, &own);

@@ -58,7 +58,7 @@ bool ImageProcessor::Begin(ImageDocument& document, int mode) {
   document_ = &document;
   LayerManager& layers = document.Layers();
   sourceLayer_ = layers.GetCurrentLayer();
-  mask_ = layers.hasSelection == 1 ? layers.selectionMask : nullptr;
+  mask_ = layers.Selection();
   previewMode = mode;
   shadowsPreview_.reset();
   filterPreview_.reset();
@@ -165,7 +165,7 @@ bool ImageProcessor::RunAtOnce(ImageDocument& document, std::shared_ptr<const Ro
   document_ = &document;
   LayerManager& layers = document.Layers();
   sourceLayer_ = layers.GetCurrentLayer();
-  mask_ = layers.hasSelection == 1 ? layers.selectionMask : nullptr;
+  mask_ = layers.Selection();
   return Finish(1, RowCommit(std::move(operation)), name);
 }
 

@@ -43,8 +43,7 @@ void ImageDocument::TakeSnapshot() {
                          : nullptr;
   if (display.snapshot && display.previewSource) display.snapshot->SetCurrentSource(display.previewSource);
   display.selection.reset();
-  if (layers_.hasSelection == 1 && layers_.selectionMask)
-    display.selection = LayerRowSource::Of(layers_.Store(), *layers_.selectionMask);
+  if (layers_.Selection()) display.selection = LayerRowSource::Of(layers_.Store(), *layers_.Selection());
 }
 
 void ImageDocument::SetPreviewSource(std::shared_ptr<CurrentLayerSource> source) {

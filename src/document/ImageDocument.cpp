@@ -54,7 +54,7 @@ void ImageDocument::Prepare(int number) {
 void ImageDocument::RecordFirstState(const QString& name) {
   HistoryStart start;
   start.layers = layers_.Layers();
-  start.selection = layers_.hasSelection == 1 ? layers_.selectionMask : nullptr;
+  start.selection = layers_.Selection();
   start.width = width_;
   start.height = height_;
   history_.RecordStep(std::make_unique<OpenStep>(std::move(start), layers_.GetCurrentIndex(), name));

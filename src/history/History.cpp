@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "history/HistoryPaletteRules.h"
 #include "layers/LayerManager.h"
 #include "platform/MessagePrompt.h"
 
@@ -171,7 +172,8 @@ void History::RecordStep(HistoryStepPtr step) {
     for (StatePtr& other : states_) other->current = 0;
     state->current = 1;
     states_.push_back(std::move(state));
-    if (states_.size() > 3) scrollOffset = 25 * int(states_.size()) - 75;
+    // The palette scrolls to show the new row once the list is full.
+    if (states_.size() > 3) scrollOffset = HistoryListGeometry(GetStateCount(), 0).MaxOffset();
   }
   manager_.EnsureLinks();
   host_.RefreshHistoryPalette();
@@ -196,7 +198,7 @@ void History::SetCanvas(int width, int height) {
 
 void History::EnterStartView() {
   manager_.ClearLinks();
-  parkedSelection = LayerSnapshot::Of(manager_.selectionMask);
+  parkedSelection = LayerSnapshot::Of(manager_.Selection());
   if (startSelection.layer) startSelection.RestorePlace();
   manager_.InstallSelection(startSelection.layer);
 

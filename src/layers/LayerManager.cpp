@@ -19,14 +19,12 @@ void LayerManager::Reset() {
   editCopy_.reset();
   transaction_ = Transaction::None;
   editing = 0;
-  textEditing = 0;
   hasSelection = 0;
   selectionMask.reset();
   savedSelection.reset();
   savedWidth = 0;
   savedHeight = 0;
   easing = MakeEasingTable();
-  scale = 1.0;
   paletteOffset = 0;
 }
 

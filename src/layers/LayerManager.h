@@ -143,13 +143,48 @@ class LayerManager {
   // 32-bit pixels with alpha = covered percent. 1 on success.
   int ComposeMerge(const std::vector<LayerPtr>& members, Layer& target);
 
-  // --- Fields ---
+  // --- The selection ---
+  // The installed selection mask; null when there is none.
+  const LayerPtr& Selection() const { return selectionMask; }
+  bool HasSelection() const { return hasSelection == 1; }
+  // The mask a deselect removed, kept for "reselect" while the canvas keeps
+  // the size it had then.
+  void KeepForReselect(LayerPtr mask, int canvasWidth, int canvasHeight) {
+    savedSelection = std::move(mask);
+    savedWidth = canvasWidth;
+    savedHeight = canvasHeight;
+  }
+  // The kept mask when the canvas has that size; null otherwise.
+  LayerPtr ReselectMask(int canvasWidth, int canvasHeight) const {
+    return savedWidth == canvasWidth && savedHeight == canvasHeight ? savedSelection : nullptr;
+  }
+  // Forgets the kept mask (only when it is mask, if one is given).
+  void ForgetReselect(const LayerPtr& mask = nullptr) {
+    if (!mask || savedSelection == mask) savedSelection.reset();
+  }
+
+  // --- Other state ---
+  // The layer the view of an inactive document is composed into (CreateDisplayLayer).
+  const LayerPtr& DisplayLayer() const { return displayLayer; }
+  // The original layer of an open edit or patch transaction.
+  const LayerPtr& EditOriginal() const { return editOriginal; }
+  // The serial the last layer made with a new serial got.
+  int LastSerial() const { return nextSerial; }
+  // The easing table of enlargements.
+  const std::array<double, 100>& Easing() const { return easing; }
+  // How far the layers palette's list is scrolled, in pixels (each document keeps its own).
+  int PaletteScroll() const { return paletteOffset; }
+  void SetPaletteScroll(int offset) { paletteOffset = offset; }
+  // An opacity change of the palette is in progress (SetLayerOpacity not yet final).
+  bool OpacityChanging() const { return opacityChanging; }
+
+ private:
+  enum class Transaction { None, Edit, Patch };
+
   int nextId = 0;
   int nextSerial = 0;
-  std::vector<LayerPtr> scratchList;
   LayerPtr displayLayer;
   LayerPtr editOriginal;
-  int textEditing = 0;
   int editing = 0;
   int hasSelection = 0;
   LayerPtr selectionMask;
@@ -157,15 +192,10 @@ class LayerManager {
   int savedWidth = 0;
   int savedHeight = 0;
   std::array<double, 100> easing{};
-  double scale = 1.0;
   int paletteOffset = 0;
-  std::vector<MergeSource> mergeSources;
   // An opacity change in progress: the value before it.
   bool opacityChanging = false;
   int opacityBefore = 0;
-
- private:
-  enum class Transaction { None, Edit, Patch };
 
   LayerPtr BeginEditCommon(int errorCode, int width, int height, LayerType type, const CanvasRect* rect);
   // Puts a new layer directly above the current one, selects it and records

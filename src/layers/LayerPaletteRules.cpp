@@ -78,7 +78,7 @@ int StepOpacity(int value, bool up) { return std::clamp(value + (up ? 1 : -1), 0
 
 bool FinishOpacity(LayerManager& layers, int value) {
   const LayerPtr current = layers.GetLayerCount() > 0 ? layers.GetCurrentLayer() : nullptr;
-  if (!current || (!layers.opacityChanging && current->GetOpacity() == value)) return false;
+  if (!current || (!layers.OpacityChanging() && current->GetOpacity() == value)) return false;
   layers.SetLayerOpacity(value, true);
   return true;
 }

@@ -96,9 +96,8 @@ int FeatherLength(int radius) {
 bool CanDeselect(ImageDocument& document) { return Active(document) && CurrentSelection(document) != nullptr; }
 
 bool CanReselect(ImageDocument& document) {
-  const LayerManager& layers = document.Layers();
-  return Active(document) && !CurrentSelection(document) && layers.savedSelection &&
-         layers.savedWidth == document.Width() && layers.savedHeight == document.Height();
+  return Active(document) && !CurrentSelection(document) &&
+         document.Layers().ReselectMask(document.Width(), document.Height());
 }
 
 bool CanLayerToSelection(ImageDocument& document) {
@@ -130,7 +129,7 @@ bool Deselect(ImageDocument& document) {
 
 bool Reselect(ImageDocument& document) {
   if (!CanReselect(document)) return false;
-  const LayerPtr saved = document.Layers().savedSelection;
+  const LayerPtr saved = document.Layers().ReselectMask(document.Width(), document.Height());
   const MaskPixels old(*saved);
   if (!old) return false;
   const CanvasRect rect = old.Rect();

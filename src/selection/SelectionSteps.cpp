@@ -15,7 +15,7 @@ void RemoveSelectionStep::Undo(StepContext& context) { context.Layers().InstallS
 void RemoveSelectionStep::Redo(StepContext& context) { context.Layers().InstallSelection(nullptr); }
 
 void RemoveSelectionStep::Dropped(LayerManager& layers) {
-  if (Layer() && layers.savedSelection == Layer()) layers.savedSelection.reset();
+  if (Layer()) layers.ForgetReselect(Layer());
 }
 
 }  // namespace lumaro

@@ -7,7 +7,7 @@ namespace lumaro {
 void SetSelection(ImageDocument& document, LayerPtr mask, int kind, const QString& name) {
   LayerManager& layers = document.Layers();
   document.PauseRendering();
-  layers.savedSelection.reset();
+  layers.ForgetReselect();
   HistoryStepPtr step;
   switch (kind) {
     case kNewSelection:
@@ -21,9 +21,7 @@ void SetSelection(ImageDocument& document, LayerPtr mask, int kind, const QStrin
     case kRemovedSelection:
     default: {
       LayerPtr removed = layers.InstallSelection(nullptr);
-      layers.savedSelection = removed;
-      layers.savedWidth = document.Width();
-      layers.savedHeight = document.Height();
+      layers.KeepForReselect(removed, document.Width(), document.Height());
       step = std::make_unique<RemoveSelectionStep>(std::move(removed), QStringLiteral("取消选区"));
       break;
     }

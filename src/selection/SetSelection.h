@@ -21,7 +21,7 @@ void SetSelection(ImageDocument& document, LayerPtr mask, int kind, const QStrin
 // The installed mask, or null.
 inline LayerPtr CurrentSelection(ImageDocument& document) {
   LayerManager& layers = document.Layers();
-  return layers.hasSelection == 1 ? layers.selectionMask : nullptr;
+  return layers.Selection();
 }
 
 }  // namespace lumaro

@@ -71,7 +71,6 @@ CLumaroView::CLumaroView(ImageDocument& document, Workspace& workspace, QWidget*
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
   viewport()->setAcceptDrops(true);
-  document_.display.viewWindow = this;
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
     connect(bar, &QScrollBar::sliderPressed, this, [this] { thumbDrag_ = true; });
     connect(bar, &QScrollBar::sliderReleased, this, [this] {
@@ -83,7 +82,6 @@ CLumaroView::CLumaroView(ImageDocument& document, Workspace& workspace, QWidget*
 
 CLumaroView::~CLumaroView() {
   if (workspace_.canvasRenderer) workspace_.canvasRenderer->Forget(&document_.display);
-  document_.display.viewWindow = nullptr;
   // The renderer must not see a view any more.
   document_.PauseRendering();
   document_.display.view.valid = false;
@@ -400,7 +398,7 @@ void CLumaroView::PaintActive(QPainter& painter) {
               AssembleViewPicture(renderer.Cache(), document_.display.view, document_.Number(), picture.width(),
                                   picture.height(), picture.bits(), size_t(picture.bytesPerLine()));
   if (picture.isNull()) return;
-  if (document_.Layers().hasSelection == 1) {
+  if (document_.Layers().HasSelection()) {
     // The ants over the picture, at the animation's phase.
     std::lock_guard<std::mutex> lock(renderer.Cache().PublishLock());
     DrawOutline(renderer.Outline(), renderer.Cache(), document_.display.view, document_.Number(), document_.Width(),
@@ -419,8 +417,8 @@ void CLumaroView::PaintInactive(QPainter& painter) {
   if (target.IsEmpty()) return;
   const int needWidth = std::max(target.Width(), workspace_.screenWidth);
   const int needHeight = std::max(target.Height(), workspace_.screenHeight);
-  if (!layers.displayLayer || layers.displayLayer->width < target.Width() ||
-      layers.displayLayer->height < target.Height()) {
+  if (!layers.DisplayLayer() || layers.DisplayLayer()->width < target.Width() ||
+      layers.DisplayLayer()->height < target.Height()) {
     // No block of the store is taken while long pixel work runs; the
     // picture comes when the work has ended and every window repaints.
     if (LongWorkLoop::Running()) {
@@ -432,7 +430,7 @@ void CLumaroView::PaintInactive(QPainter& painter) {
     layers.CreateDisplayLayer();
     display.displayComposed = false;
   }
-  if (!layers.displayLayer) return;
+  if (!layers.DisplayLayer()) return;
   if (!display.displayComposed || !(display.composedRect == display.visibleRect) ||
       display.composedRect.Width() != target.Width()) {
     if (layers.ComposeDisplay(target, display.visibleRect, display.zoom) != 1) return;
@@ -440,7 +438,7 @@ void CLumaroView::PaintInactive(QPainter& painter) {
     display.composedRect = display.visibleRect;
   }
   // The display layer read as a bottom-up bitmap of the image rectangle's size.
-  StoreView pixels = StoreView::OfBlock(layers.Store(), layers.displayLayer->Block(), layers.displayLayer->PixelOffset(),
+  StoreView pixels = StoreView::OfBlock(layers.Store(), layers.DisplayLayer()->Block(), layers.DisplayLayer()->PixelOffset(),
                                         uint64_t(target.Width()) * 4 * uint64_t(target.Height()));
   if (!pixels) {
     ShowInternalError(1013);

@@ -32,10 +32,10 @@ LayerListView::LayerListView(const PaletteBindings& bindings, QWidget* parent)
 LayerListGeometry LayerListView::Geometry() const {
   ImageDocument* document = bindings_.document();
   if (!document) return LayerListGeometry(0, 0);
-  return LayerListGeometry(document->Layers().GetLayerCount(), document->Layers().paletteOffset);
+  return LayerListGeometry(document->Layers().GetLayerCount(), document->Layers().PaletteScroll());
 }
 
-void LayerListView::KeepOffset(ImageDocument& document, int offset) { document.Layers().paletteOffset = offset; }
+void LayerListView::KeepOffset(ImageDocument& document, int offset) { document.Layers().SetPaletteScroll(offset); }
 
 bool LayerListView::ScrollHeldBack() const { return bindings_.busy(); }
 

@@ -78,7 +78,6 @@ class DisplayState {
   CanvasRect imageRect;    // client pixels
   CanvasRect visibleRect;  // document pixels
   int firstPaint = 1;
-  void* viewWindow = nullptr;
   CanvasRect composedRect;  // what the display layer was last composed for
   bool displayComposed = false;
   // A request came while another document was rendered: its tiles must all

@@ -9,7 +9,7 @@ bool AdvanceAnts(Workspace& workspace) {
   ImageDocument* document = workspace.activeDocument;
   if (!document || workspace.applicationActive.load() != 1 || workspace.frameDragState.load() != 10 ||
       !document->display.view.valid || workspace.toolHost.animatedOutline.load() != 1 ||
-      document->Layers().hasSelection != 1 || document->display.outlineCurrent.load() != 1)
+      !document->Layers().HasSelection() || document->display.outlineCurrent.load() != 1)
     return false;
   int phase = workspace.antsPhase.load() - 2;
   if (phase < 0) phase = kAntsStartPhase;

@@ -144,7 +144,7 @@ void GestureKeysTest::commandKeysActRightAfterGestures() {
   } else {
     QCOMPARE(history.GetStateCount(), rows + 2);
     QCOMPARE(history.RowName(rows + 2), QStringLiteral("取消选区"));
-    QCOMPARE(Document().Layers().hasSelection, 0);
+    QVERIFY(!Document().Layers().HasSelection());
   }
 }
 

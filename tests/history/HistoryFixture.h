@@ -73,7 +73,7 @@ class HistoryFixture : public ::testing::Test {
 
   void RecordOpen() {
     history.RecordStep(std::make_unique<OpenStep>(
-        HistoryStart{manager.Layers(), manager.selectionMask, host.width, host.height}, manager.GetCurrentIndex(),
+        HistoryStart{manager.Layers(), manager.Selection(), host.width, host.height}, manager.GetCurrentIndex(),
         QString()));
   }
 

@@ -132,7 +132,7 @@ TEST_F(StepCodesTest, SelectionStepsPutBackTheHeldMasks) {
   Record(std::make_unique<NewSelectionStep>(first, QString()));
   manager.InstallSelection(second);
   Record(std::make_unique<ChangeSelectionStep>(first, QString()));
-  manager.savedSelection = second;
+  manager.KeepForReselect(second, host.width, host.height);
   manager.InstallSelection(nullptr);
   Record(std::make_unique<RemoveSelectionStep>(second, QString()));
   EXPECT_EQ(history.RowName(2), QStringLiteral("SelectSection"));
@@ -141,13 +141,13 @@ TEST_F(StepCodesTest, SelectionStepsPutBackTheHeldMasks) {
   const LayerPtr shown[] = {nullptr, first, second, nullptr};
   for (int row : {3, 2, 1, 2, 3, 4}) {
     history.JumpTo(row, 1);
-    EXPECT_EQ(manager.selectionMask, shown[row - 1]) << row;
-    EXPECT_EQ(manager.hasSelection, shown[row - 1] ? 1 : 0);
+    EXPECT_EQ(manager.Selection(), shown[row - 1]) << row;
+    EXPECT_EQ(manager.HasSelection(), shown[row - 1] != nullptr);
   }
   // Dropping the deselect state forgets the mask Deselect kept.
   Undo();
   Edit(0x1);
-  EXPECT_FALSE(manager.savedSelection);
+  EXPECT_FALSE(manager.ReselectMask(host.width, host.height));
 }
 
 TEST_F(StepCodesTest, GeometrySwapsTheListAndTheCanvasSize) {
@@ -300,7 +300,7 @@ TEST_F(StepCodesTest, StartViewParksTheShownDocument) {
   EXPECT_EQ(Ids(), std::vector<int>{base->id});
   EXPECT_EQ(base->GetOpacity(), 100);
   EXPECT_EQ(base->selected, 1);
-  EXPECT_FALSE(manager.selectionMask);
+  EXPECT_FALSE(manager.Selection());
   EXPECT_EQ(host.width, 8);
   EXPECT_EQ(base->linkCount, 0);  // entering the start row dissolves every group
   EXPECT_EQ(a->linkCount, 0);
@@ -313,7 +313,7 @@ TEST_F(StepCodesTest, StartViewParksTheShownDocument) {
   EXPECT_EQ(base->GetOpacity(), 30);
   EXPECT_EQ(a->selected, 1);
   EXPECT_EQ(base->selected, 0);
-  EXPECT_EQ(manager.selectionMask, mask);
+  EXPECT_EQ(manager.Selection(), mask);
   EXPECT_EQ(host.width, 10);
   EXPECT_EQ(host.sizeChanges, 2);
   EXPECT_TRUE(prompt.texts.isEmpty());

@@ -328,7 +328,7 @@ TEST_P(CompositeTest, RandomStacksMatchTheReference) {
       const CanvasRect source{0, 0, host.width, host.height};
       const int dw = int(host.width * zoom) + 1, dh = int(host.height * zoom) + 1;
       ASSERT_EQ(manager.ComposeDisplay(CanvasRect{0, 0, dw, dh}, source, zoom), 1);
-      StoreView pixels = StoreView::OfBlock(store, manager.displayLayer->Block(), 40, uint64_t(dw) * dh * 4);
+      StoreView pixels = StoreView::OfBlock(store, manager.DisplayLayer()->Block(), 40, uint64_t(dw) * dh * 4);
       ASSERT_TRUE(pixels);
       for (int i = 0; i < dh; ++i)
         for (int j = 0; j < dw; ++j) {
@@ -473,11 +473,11 @@ class KernelAgreementTest : public LayersFixture {
       append(flat.data(), flat.size());
     }
     EXPECT_EQ(manager.CreateDisplayLayer(), 1);
-    manager.displayLayer->ClearBuffer();  // its fourth bytes are kept
+    manager.DisplayLayer()->ClearBuffer();  // its fourth bytes are kept
     for (double zoom : {1.0, 0.3, 2.5}) {
       const int dw = int(host.width * zoom), dh = int(host.height * zoom);
       EXPECT_EQ(manager.ComposeDisplay(CanvasRect{0, 0, dw, dh}, CanvasRect{0, 0, host.width, host.height}, zoom), 1);
-      StoreView pixels = StoreView::OfBlock(store, manager.displayLayer->Block(), 40, uint64_t(dw) * dh * 4);
+      StoreView pixels = StoreView::OfBlock(store, manager.DisplayLayer()->Block(), 40, uint64_t(dw) * dh * 4);
       append(pixels.data(), pixels.size());
     }
     const std::vector<uint8_t> scaled = manager.ComposeScaled(70, 4);

@@ -154,8 +154,8 @@ TEST_F(LayerManagerTest, SelectionAndLookups) {
   EXPECT_EQ(manager.IndexOfLayer(b->id), 1);
   EXPECT_FALSE(manager.GetLayerAt(0));
 
-  manager.selectionMask = manager.MakeLayer(1, 1, LayerType::Pixel, 8, false);
-  EXPECT_EQ(manager.ContainsLayer(*manager.selectionMask), 1);
+  manager.InstallSelection(manager.MakeLayer(1, 1, LayerType::Pixel, 8, false));
+  EXPECT_EQ(manager.ContainsLayer(*manager.Selection()), 1);
   EXPECT_EQ(manager.RemoveLayer(b->id), b);
   EXPECT_EQ(manager.ContainsLayer(*b), 0);
   EXPECT_EQ(manager.GetLayerCount(), 1);
@@ -234,10 +234,10 @@ TEST_F(LayerManagerTest, MakingLayersTakesIdsSerialsAndPlaces) {
   EXPECT_EQ(base->id, 1);
   EXPECT_EQ(base->serial, 1);
   EXPECT_EQ(base->width, 8);
-  ASSERT_TRUE(manager.displayLayer);
-  EXPECT_EQ(manager.displayLayer->id, 2);
-  EXPECT_EQ(manager.displayLayer->width, host.displayWidth);
-  EXPECT_EQ(manager.nextSerial, 1);
+  ASSERT_TRUE(manager.DisplayLayer());
+  EXPECT_EQ(manager.DisplayLayer()->id, 2);
+  EXPECT_EQ(manager.DisplayLayer()->width, host.displayWidth);
+  EXPECT_EQ(manager.LastSerial(), 1);
 
   LayerPtr appended = manager.AppendLayer(2, 2, LayerType::Pixel);
   EXPECT_EQ(appended->serial, 2);
@@ -263,7 +263,7 @@ TEST_F(LayerManagerTest, ABufferLivesAsLongAsItsLastHolder) {
   kept.reset();
   manager.ClearAllLayers();
   EXPECT_EQ(manager.GetLayerCount(), 0);
-  EXPECT_FALSE(manager.displayLayer);
+  EXPECT_FALSE(manager.DisplayLayer());
   EXPECT_EQ(store.GetUsedCount(), before + 1);  // the history still holds one layer
   history.steps.clear();
   EXPECT_EQ(store.GetUsedCount(), before);
@@ -271,10 +271,9 @@ TEST_F(LayerManagerTest, ABufferLivesAsLongAsItsLastHolder) {
 }
 
 TEST_F(LayerManagerTest, ResetPreparesTheEasingTable) {
-  EXPECT_EQ(manager.easing[0], 0.0);
-  for (int k = 1; k < 100; ++k) EXPECT_LE(manager.easing[k - 1], manager.easing[k]) << k;
-  EXPECT_GT(manager.easing[99], 0.9);
-  EXPECT_EQ(manager.scale, 1.0);
+  EXPECT_EQ(manager.Easing()[0], 0.0);
+  for (int k = 1; k < 100; ++k) EXPECT_LE(manager.Easing()[k - 1], manager.Easing()[k]) << k;
+  EXPECT_GT(manager.Easing()[99], 0.9);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(TransactionTest, CommitPutsTheCopyInPlaceAndRecordsTheOldLayer) {
   LayerPtr copy = manager.BeginEdit();
   ASSERT_TRUE(copy);
   EXPECT_EQ(manager.IsEditing(), 1);
-  EXPECT_EQ(manager.editOriginal, current);
+  EXPECT_EQ(manager.EditOriginal(), current);
   EXPECT_EQ(manager.GetLayerAt(2), copy);
   EXPECT_NE(copy->id, current->id);
   EXPECT_EQ(copy->serial, 42);
@@ -33,7 +33,7 @@ TEST_F(TransactionTest, CommitPutsTheCopyInPlaceAndRecordsTheOldLayer) {
 
   manager.EndEdit(1, QStringLiteral("色阶"));
   EXPECT_EQ(manager.IsEditing(), 0);
-  EXPECT_FALSE(manager.editOriginal);
+  EXPECT_FALSE(manager.EditOriginal());
   ASSERT_EQ(history.steps.size(), 1u);
   EXPECT_EQ(history.steps[0]->Layer(), current);
   EXPECT_EQ(history.steps[0]->Index(), 1);
@@ -80,7 +80,7 @@ TEST_F(TransactionTest, NestedBeginForgetsTheFirstOriginal) {
   LayerPtr first = manager.BeginEdit();
   LayerPtr second = manager.BeginEdit();
   EXPECT_EQ(prompt.texts, QStringList{QStringLiteral("程序内部出现错误! 1026")});
-  EXPECT_EQ(manager.editOriginal, first);
+  EXPECT_EQ(manager.EditOriginal(), first);
   EXPECT_EQ(manager.GetLayerAt(2), second);
   manager.BeginEditRect(0, 0, 1, 1, LayerType::Pixel);
   EXPECT_TRUE(prompt.Saw(QStringLiteral("程序内部出现错误! 1025")));
@@ -103,7 +103,7 @@ TEST_F(TransactionTest, PatchCommitRecordsThePatchCancelFreesIt) {
   EXPECT_EQ(patch->height, 2);
   EXPECT_EQ(patch->bitCount, 32);
   EXPECT_EQ(patch->serial, 0);
-  EXPECT_EQ(manager.editOriginal, patch);
+  EXPECT_EQ(manager.EditOriginal(), patch);
   EXPECT_EQ(manager.GetLayerCount(), 3);
   manager.EndPatch(1, QStringLiteral("画笔"));
   ASSERT_EQ(history.steps.size(), 1u);

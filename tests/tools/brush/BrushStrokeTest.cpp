@@ -259,11 +259,11 @@ TEST_F(BrushStrokeTest, EraserClearsCoverageButKeepsTheColour) {
 TEST_F(BrushStrokeTest, PaintStaysInsideTheSelection) {
   Use(kRectangleMarqueeTool, 10, 100, 100);
   Drag({0, 0}, {20, kHeight});
-  ASSERT_TRUE(document.Layers().hasSelection);
+  ASSERT_TRUE(document.Layers().HasSelection());
   Use(kBrushTool, 6, 100, 100);
   Stroke({{10, 20}, {50, 20}});
   EXPECT_EQ(PixelAt(*Current(), 12, 20), (Pixel{0, 0, 0, 100}));
-  const CanvasRect selected = MaskRect(*document.Layers().selectionMask);
+  const CanvasRect selected = MaskRect(*document.Layers().Selection());
   ASSERT_LT(selected.right, 40);
   for (int y = 0; y < kHeight; ++y)
     for (int x = selected.right; x < kWidth; ++x) ASSERT_EQ(PixelAt(*Current(), x, y), kWhite) << x << "," << y;
