@@ -18,8 +18,8 @@ constexpr int kPictureHeight = 4000;
 // neither can be had.
 inline void MakeBenchPicture(Workspace& workspace, ImageDocument& document) {
   const char* photo = std::getenv("LUMARO_BENCH_PHOTO");
-  if (photo && document.OpenImage(QString::fromLocal8Bit(photo), ++workspace.documentCounter) == 1) return;
-  if (document.CreateImage(++workspace.documentCounter, {kPictureWidth, kPictureHeight, 2834}) != 1) std::abort();
+  if (photo && document.OpenImage(QString::fromLocal8Bit(photo), workspace.NextDocumentNumber()) == 1) return;
+  if (document.CreateImage(workspace.NextDocumentNumber(), {kPictureWidth, kPictureHeight, 2834}) != 1) std::abort();
   const LayerRows rows(*document.Layers().GetCurrentLayer());
   uint32_t seed = 12345;
   for (int y = 0; y < kPictureHeight; ++y) {

@@ -65,7 +65,7 @@ struct Document {
     document = std::make_unique<ImageDocument>(workspace);
     if (picture)
       lumaro::bench::MakeBenchPicture(workspace, *document);
-    else if (document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) != 1)
+    else if (document->CreateImage(workspace.NextDocumentNumber(), {kWidth, kHeight, 2834}) != 1)
       std::abort();
     if (document->Width() != kWidth || document->Height() != kHeight) std::abort();
     if (held && !document->ChangeLayers([](LayerManager& layers) { return layers.DuplicateCurrentLayer(); }))

@@ -43,7 +43,7 @@ struct Scene {
     workspace.BuildTileCache(kViewWidth, kViewHeight);
     renderer = workspace.canvasRenderer.get();
     document = std::make_unique<ImageDocument>(workspace);
-    Require(document->CreateImage(++workspace.documentCounter, {kWidth, kHeight, 2834}) == 1, "a 5000 x 4000 image");
+    Require(document->CreateImage(workspace.NextDocumentNumber(), {kWidth, kHeight, 2834}) == 1, "a 5000 x 4000 image");
     document->PauseRendering();
     LayerManager& layers = document->Layers();
     std::mt19937 random(1);

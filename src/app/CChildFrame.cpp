@@ -72,12 +72,12 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 void CChildFrame::mousePressEvent(QMouseEvent* event) {
   // A press outside the content is on the frame: title bar or border.
   if (event->button() == Qt::LeftButton && (!widget() || !widget()->geometry().contains(event->position().toPoint())))
-    mainFrame_.GetWorkspace().frameDragState.store(9);
+    mainFrame_.GetWorkspace().SetFrameDragging(true);
   QMdiSubWindow::mousePressEvent(event);
 }
 
 void CChildFrame::mouseReleaseEvent(QMouseEvent* event) {
-  mainFrame_.GetWorkspace().frameDragState.store(10);
+  mainFrame_.GetWorkspace().SetFrameDragging(false);
   QMdiSubWindow::mouseReleaseEvent(event);
 }
 

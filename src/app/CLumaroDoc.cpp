@@ -6,14 +6,11 @@ namespace lumaro {
 
 CLumaroDoc::CLumaroDoc(Workspace& workspace) : workspace_(workspace), image_(workspace) {}
 
-int CLumaroDoc::NextNumber() { return ++workspace_.documentCounter; }
+int CLumaroDoc::NextNumber() { return workspace_.NextDocumentNumber(); }
 
 int CLumaroDoc::OnNewDocument(DocumentDialogs& dialogs) {
-  if (workspace_.firstNew == 0) {
-    // The request the start-up makes by itself opens nothing.
-    workspace_.firstNew = 1;
-    return 0;
-  }
+  // The request the start-up makes by itself opens nothing.
+  if (workspace_.TakeFirstNewRequest()) return 0;
   if (workspace_.toolHost.IsBusy()) return 0;
   return image_.NewImage(NextNumber(), dialogs);
 }

@@ -133,7 +133,7 @@ bool CMainFrame::Create() {
 
   toolWindows_ = std::make_unique<ToolWindows>(*this);
   documentPalettes_ = std::make_unique<DocumentPalettes>(*this);
-  workspace_.palettesShown = 1;
+  workspace_.SetPalettesShown(1);
 
   CreateMenus();
   // The active document follows the active window.
@@ -148,11 +148,11 @@ bool CMainFrame::Create() {
   });
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    workspace_.applicationActive.store(state == Qt::ApplicationActive ? 1 : 0);
+    workspace_.SetApplicationActive(state == Qt::ApplicationActive);
     if (state != Qt::ApplicationActive) workspace_.toolHost.EndSelectionNudge();
   });
   // The editor may be the active application already when the frame is made.
-  workspace_.applicationActive.store(qApp->applicationState() == Qt::ApplicationActive ? 1 : 0);
+  workspace_.SetApplicationActive(qApp->applicationState() == Qt::ApplicationActive);
 
   if (!StartWorkspace()) return false;
   StartRenderer();
@@ -187,12 +187,11 @@ bool CMainFrame::StartWorkspace() {
   if (OpenScratchStore(workspace_) != 1) return false;
   workspace_.SetFrame(statusPanel_);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    workspace_.screenWidth = screen->geometry().width();
-    workspace_.screenHeight = screen->geometry().height();
+    workspace_.SetScreenSize(screen->geometry().width(), screen->geometry().height());
   }
   ShowMaximizedOnScreen();
 
-  StartupDialog startup(workspace_.screenWidth, workspace_.screenHeight, this);
+  StartupDialog startup(workspace_.ScreenWidth(), workspace_.ScreenHeight(), this);
   startup.show();
   QElapsedTimer shown;
   shown.start();
@@ -269,7 +268,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   // A print job in progress ends by its own dialog, long pixel work by its
   // end or Esc; the editor stays.
-  if (workspace_.printing.load() == 1 || FileQueueBusy() || LongWorkLoop::Running()) {
+  if (workspace_.Printing() || FileQueueBusy() || LongWorkLoop::Running()) {
     event->ignore();
     return;
   }
@@ -282,8 +281,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::Shutdown() {
-  workspace_.running.store(0);
-  workspace_.palettesShown = 1;
+  workspace_.StopRunning();
+  workspace_.SetPalettesShown(1);
   ToggleAllPalettes();
   // The workers end while the window is still up, so that the process ends
   // as soon as the window has gone.
@@ -295,7 +294,9 @@ void CMainFrame::Shutdown() {
 
 void CMainFrame::ResetPalettePositions() { palettes_.ResetPositions(*this); }
 
-void CMainFrame::ToggleAllPalettes() { palettes_.ToggleAll(workspace_.palettesShown); }
+void CMainFrame::ToggleAllPalettes() {
+  workspace_.SetPalettesShown(palettes_.ToggleAll(workspace_.PalettesShown()));
+}
 
 void CMainFrame::OpenWebAddress(const QString& address) {
   if (address.isEmpty()) return;
@@ -332,12 +333,12 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 bool CMainFrame::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::NonClientAreaMouseButtonPress:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) workspace_.frameDragState.store(9);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) workspace_.SetFrameDragging(true);
       break;
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::WindowActivate:
-      workspace_.frameDragState.store(10);
+      workspace_.SetFrameDragging(false);
       break;
     default:
       break;
@@ -518,8 +519,8 @@ bool CMainFrame::HasDocumentWindows(const QMdiSubWindow* except) const {
 }
 
 void CMainFrame::RecomputePlacement(const QMdiSubWindow* placing) {
-  placement_ = lumaro::RecomputePlacement(placement_, PlacementClient(), workspace_.screenWidth,
-                                          workspace_.palettesShown, HasDocumentWindows(placing));
+  placement_ = lumaro::RecomputePlacement(placement_, PlacementClient(), workspace_.ScreenWidth(),
+                                          workspace_.PalettesShown(), HasDocumentWindows(placing));
 }
 
 void CMainFrame::PlaceNewDocumentWindow(QMdiSubWindow* child) {
@@ -548,7 +549,7 @@ void CMainFrame::RestoreMaximizedActive() {
 void CMainFrame::OnCascade() {
   RestoreMaximizedActive();
   if (!placement_.Computed())
-    placement_ = ComputePlacement(PlacementClient(), workspace_.screenWidth, workspace_.palettesShown);
+    placement_ = ComputePlacement(PlacementClient(), workspace_.ScreenWidth(), workspace_.PalettesShown());
   const QList<QMdiSubWindow*> children = ArrangedChildren();
   const std::vector<WindowRect> rects = CascadeRects(placement_, int(children.size()));
   for (int i = 0; i < children.size(); ++i) ApplyRect(children[i], rects[size_t(i)]);
@@ -558,7 +559,7 @@ void CMainFrame::Tile(TileDirection direction) {
   const QList<QMdiSubWindow*> children = ArrangedChildren();
   RestoreMaximizedActive();
   const std::vector<WindowRect> rects =
-      TileRects(PlacementClient(), workspace_.screenWidth, workspace_.palettesShown, int(children.size()), direction);
+      TileRects(PlacementClient(), workspace_.ScreenWidth(), workspace_.PalettesShown(), int(children.size()), direction);
   for (int i = 0; i < children.size(); ++i) ApplyRect(children[i], rects[size_t(i)]);
 }
 

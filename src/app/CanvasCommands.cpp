@@ -20,7 +20,7 @@
 namespace lumaro {
 
 void CMainFrame::StartRenderer() {
-  workspace_.BuildTileCache(workspace_.screenWidth, workspace_.screenHeight);
+  workspace_.BuildTileCache(workspace_.ScreenWidth(), workspace_.ScreenHeight());
   // The renderer thread announces finished tiles; the repaint runs here.
   workspace_.canvasRenderer->SetTileListener(
       [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnTilesReady, Qt::QueuedConnection); });
@@ -30,7 +30,7 @@ void CMainFrame::StartRenderer() {
   renderer->SetWakeListener([this] { workers_.Wake(WorkerLoops::kRender); });
   // The gesture thread carries on the current tool's continuous work.
   Workspace& workspace = workspace_;
-  workers_.SetPass(WorkerLoops::kGesture, [&workspace] { workspace.toolHost.RunGestureWork(workspace.running); });
+  workers_.SetPass(WorkerLoops::kGesture, [&workspace] { workspace.toolHost.RunGestureWork(workspace.RunningFlag()); });
   workspace.toolHost.SetGestureWake([this] { workers_.Wake(WorkerLoops::kGesture); });
   // The outline thread only keeps the time: the ants are drawn here.
   workers_.SetPass(WorkerLoops::kOutline,

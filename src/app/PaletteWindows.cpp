@@ -21,11 +21,11 @@ void PaletteWindows::ResetPositions(const QWidget& window) const {
   }
 }
 
-void PaletteWindows::ToggleAll(int& shown) const {
+int PaletteWindows::ToggleAll(int shown) const {
   const bool show = shown != 1;
   for (const Palette& palette : palettes_)
     if (palette.window) palette.window->setVisible(show);
-  shown = show ? 1 : 0;
+  return show ? 1 : 0;
 }
 
 }  // namespace lumaro

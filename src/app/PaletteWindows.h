@@ -18,9 +18,9 @@ class PaletteWindows {
   void Add(QDockWidget* palette, std::function<QPoint(const QRect& screen)> home);
   // Floats every palette again at its home place on the screen of `window`.
   void ResetPositions(const QWidget& window) const;
-  // Hides every palette when `shown` is 1, else shows them all; `shown`
-  // follows (the Workspace's palettes-shown flag).
-  void ToggleAll(int& shown) const;
+  // Hides every palette when `shown` is 1, else shows them all; gives the
+  // new state (the Workspace's palettes-shown flag).
+  int ToggleAll(int shown) const;
 
  private:
   struct Palette {

@@ -39,12 +39,12 @@ bool New(CliSession& session, const CliStep& step) {
   NewImageSize size = NewImageRules::Convert(values);
   if (perInch == 0) size.resolution = kDefaultResolution;
   Workspace& workspace = session.GetWorkspace();
-  return session.Fresh().CreateImage(++workspace.documentCounter, size) == 1;
+  return session.Fresh().CreateImage(workspace.NextDocumentNumber(), size) == 1;
 }
 
 bool Open(CliSession& session, const CliStep& step) {
   ImageDocument& document = session.Fresh();
-  if (document.OpenImage(QFileInfo(step.args[0]).absoluteFilePath(), ++session.GetWorkspace().documentCounter) != 1) {
+  if (document.OpenImage(QFileInfo(step.args[0]).absoluteFilePath(), session.GetWorkspace().NextDocumentNumber()) != 1) {
     session.Drop();
     return false;
   }

@@ -31,7 +31,7 @@ void CliSpaceNotices::DiskFull(const QString& directory) {
 CliSession::CliSession(QTextStream& out, QTextStream& err, FileSystem& fileSystem)
     : out_(out), err_(err), fileSystem_(fileSystem), progress_(err, StandardErrorIsTerminal()), workspace_(fileSystem) {
   // None of the steps uses the WorkBuffer; a step that does makes it.
-  workspace_.workBufferOnDemand = true;
+  workspace_.MakeWorkBufferOnDemand();
   workspace_.SetFrame(&progress_);
   workspace_.Store().SetSpaceNotices(&spaceNotices_);
 }

@@ -328,7 +328,7 @@ void CLumaroView::PostToViewThread(std::function<void()> task) {
 void CLumaroView::paintEvent(QPaintEvent* event) {
   (void)event;
   // Nothing is drawn while printing.
-  if (workspace_.printing.load() == 1) return;
+  if (workspace_.Printing()) return;
   QPainter painter(viewport());
   if (document_.HasImage() != 1) {
     painter.fillRect(viewport()->rect(), kGrey);
@@ -402,7 +402,7 @@ void CLumaroView::PaintActive(QPainter& painter) {
     // The ants over the picture, at the animation's phase.
     std::lock_guard<std::mutex> lock(renderer.Cache().PublishLock());
     DrawOutline(renderer.Outline(), renderer.Cache(), document_.display.view, document_.Number(), document_.Width(),
-                document_.Height(), workspace_.antsPhase.load(), picture.bits(), size_t(picture.bytesPerLine()),
+                document_.Height(), workspace_.AntsPhase(), picture.bits(), size_t(picture.bytesPerLine()),
                 picture.width(), picture.height());
   }
   painter.drawImage(QPoint(image.left, image.top), picture);
@@ -415,8 +415,8 @@ void CLumaroView::PaintInactive(QPainter& painter) {
   const CanvasRect target{0, 0, image.Width(), image.Height()};
   complete_ = false;
   if (target.IsEmpty()) return;
-  const int needWidth = std::max(target.Width(), workspace_.screenWidth);
-  const int needHeight = std::max(target.Height(), workspace_.screenHeight);
+  const int needWidth = std::max(target.Width(), workspace_.ScreenWidth());
+  const int needHeight = std::max(target.Height(), workspace_.ScreenHeight());
   if (!layers.DisplayLayer() || layers.DisplayLayer()->width < target.Width() ||
       layers.DisplayLayer()->height < target.Height()) {
     // No block of the store is taken while long pixel work runs; the
@@ -485,7 +485,7 @@ bool CLumaroView::event(QEvent* event) {
 bool CLumaroView::CaptureLost(QEvent* event) {
   if (event->type() != QEvent::UngrabMouse) return false;
   if (TakesInput()) workspace_.toolHost.OnToolCaptureLost();
-  if (!QWidget::mouseGrabber()) workspace_.frameDragState.store(10);
+  if (!QWidget::mouseGrabber()) workspace_.SetFrameDragging(false);
   return true;
 }
 

@@ -7,13 +7,13 @@ namespace lumaro {
 
 bool AdvanceAnts(Workspace& workspace) {
   ImageDocument* document = workspace.activeDocument;
-  if (!document || workspace.applicationActive.load() != 1 || workspace.frameDragState.load() != 10 ||
+  if (!document || !workspace.ApplicationActive() || workspace.FrameDragging() ||
       !document->display.view.valid || workspace.toolHost.animatedOutline.load() != 1 ||
       !document->Layers().HasSelection() || document->display.outlineCurrent.load() != 1)
     return false;
-  int phase = workspace.antsPhase.load() - 2;
+  int phase = workspace.AntsPhase() - 2;
   if (phase < 0) phase = kAntsStartPhase;
-  workspace.antsPhase.store(phase);
+  workspace.SetAntsPhase(phase);
   return true;
 }
 

@@ -14,7 +14,7 @@ void WorkerLoops::SetPass(Loop loop, std::function<void()> pass) {
   if (!started_) passes_work_[loop] = std::move(pass);
 }
 
-bool WorkerLoops::ShouldRun() const { return workspace_.running.load(std::memory_order_acquire) == 1; }
+bool WorkerLoops::ShouldRun() const { return workspace_.Running(); }
 
 void WorkerLoops::Start() {
   if (started_) return;
@@ -49,7 +49,7 @@ void WorkerLoops::Wake(Loop loop) {
 void WorkerLoops::StopAndJoin(const std::function<void()>& whileWaiting) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    workspace_.running.store(0, std::memory_order_release);
+    workspace_.StopRunning();
   }
   wake_.notify_all();
   if (!started_) return;

@@ -15,7 +15,7 @@ Workspace::Workspace(FileSystem& fileSystem) : store_(fileSystem) {
   });
 }
 
-Workspace::~Workspace() { running.store(0); }
+Workspace::~Workspace() { StopRunning(); }
 
 void Workspace::BuildTileCache(int screenWidth, int screenHeight) {
   canvasRenderer = std::make_unique<CanvasRenderer>(screenWidth, screenHeight);
@@ -38,7 +38,7 @@ BlockId Workspace::EnsureWorkBuffer(int width, int height) {
 }
 
 BlockId Workspace::ReserveWorkBuffer(int width, int height) {
-  if (!workBufferOnDemand) return EnsureWorkBuffer(width, height);
+  if (!workBufferOnDemand_) return EnsureWorkBuffer(width, height);
   if (width > 0 && height > 0) reservedPixels_ = std::max(reservedPixels_, uint64_t(width) * uint64_t(height));
   return workBuffer_;
 }

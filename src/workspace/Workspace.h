@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "document/DocumentServices.h"
 #include "platform/FrameServices.h"
@@ -46,7 +47,7 @@ class Workspace : public DocumentServices {
   BlockId ReserveWorkBuffer(int width, int height) override;
   // Set by programs without the editor's tools (lumaro-cli): the WorkBuffer is
   // made by the first step that asks for it, not by opening a document.
-  bool workBufferOnDemand = false;
+  void MakeWorkBufferOnDemand() { workBufferOnDemand_ = true; }
   BlockId WorkBuffer() const { return workBuffer_; }
   BlockId FirstWorkBuffer() const { return firstWorkBuffer_; }
   uint64_t WorkBufferCapacity() const { return workCapacity_; }
@@ -57,22 +58,40 @@ class Workspace : public DocumentServices {
   FrameServices& Frame() override { return frame_ ? *frame_ : nullFrame_; }
   void SetFrame(FrameServices* frame) { frame_ = frame; }
 
-  // Shared flags.
-  std::atomic<int> running{1};
-  std::atomic<int> frameDragState{10};
-  int firstNew = 0;
-  int palettesShown = 0;
-  std::atomic<int> printing{0};
-  // 1 while the editor is the active application (read by the outline thread).
-  std::atomic<int> applicationActive{0};
+  // --- The application's state, shared with the worker threads ---
+  // True until the editor begins to end.
+  bool Running() const { return running_.load(std::memory_order_acquire) == 1; }
+  void StopRunning() { running_.store(0, std::memory_order_release); }
+  // The flag the gesture thread's passes watch (1 while running).
+  const std::atomic<int>& RunningFlag() const { return running_; }
+  // A window's frame is dragged with the mouse (the outline waits meanwhile).
+  bool FrameDragging() const { return frameDragState_.load() == 9; }
+  void SetFrameDragging(bool dragging) { frameDragState_.store(dragging ? 9 : 10); }
+  // The editor is the active application (read by the outline thread).
+  bool ApplicationActive() const { return applicationActive_.load() == 1; }
+  void SetApplicationActive(bool active) { applicationActive_.store(active ? 1 : 0); }
   // The phase of the selection outline's pattern (OutlineAnimation.h).
-  std::atomic<int> antsPhase{100};
-  int screenWidth = 0;
-  int screenHeight = 0;
+  int AntsPhase() const { return antsPhase_.load(); }
+  void SetAntsPhase(int phase) { antsPhase_.store(phase); }
+  // A print job is in progress: nothing is drawn and the editor stays open.
+  bool Printing() const { return printing_.load() == 1; }
+  void SetPrinting(bool printing) { printing_.store(printing ? 1 : 0); }
+  // Whether the palettes are shown (F4 and the placement rules): 1 or 0.
+  int PalettesShown() const { return palettesShown_; }
+  void SetPalettesShown(int shown) { palettesShown_ = shown; }
+  // True only the first time: the new-document request the start-up makes by itself.
+  bool TakeFirstNewRequest() { return std::exchange(firstNew_, 1) == 0; }
+  // The size of the screen the main window is on.
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  // The number of the next document (the first one gets 1).
+  int NextDocumentNumber() { return ++documentCounter_; }
   QString scratchDirectory;
 
-  // The document counter: increased by one before each use, so the first document gets 1.
-  int documentCounter = 0;
   ToolHost toolHost;
   // The files waiting for the batch open (the tool host's file queue mode).
   FileQueue fileQueue{toolHost};
@@ -101,7 +120,7 @@ class Workspace : public DocumentServices {
   void DocumentStarting() override { toolHost.ResetDocumentState(); }
   void DocumentReady(ImageDocument* document) override { toolHost.DocumentReady(document); }
   void DocumentClosing(ImageDocument* document) override { toolHost.DocumentClosing(document); }
-  void OutlineRequested() override { frameDragState.store(10); }
+  void OutlineRequested() override { SetFrameDragging(false); }
   void RefreshPalettes(ImageDocument& document) override {
     (void)document;
     RefreshPalettes();
@@ -115,6 +134,17 @@ class Workspace : public DocumentServices {
   }
 
  private:
+  std::atomic<int> running_{1};
+  std::atomic<int> frameDragState_{10};
+  std::atomic<int> applicationActive_{0};
+  std::atomic<int> antsPhase_{100};
+  std::atomic<int> printing_{0};
+  int palettesShown_ = 0;
+  int firstNew_ = 0;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
+  int documentCounter_ = 0;
+  bool workBufferOnDemand_ = false;
   FileDynamicStore store_;
   BlockId workBuffer_ = 0;
   BlockId firstWorkBuffer_ = 0;

@@ -133,13 +133,13 @@ void MainFrameTest::initTestCase() {
 
 void MainFrameTest::startsWithTheWorkspaceRunning() {
   Workspace& workspace = Frame().GetWorkspace();
-  QCOMPARE(workspace.running.load(), 1);
+  QCOMPARE(int(workspace.Running()), 1);
   QVERIFY(workspace.Store().IsOpen());
   QCOMPARE(workspace.scratchDirectory, locations_->Locations().cacheDirectory);
   QVERIFY(QFileInfo::exists(workspace.Store().FilePath()));
   QCOMPARE(workspace.WorkBufferCapacity(), uint64_t{20000000});
   QVERIFY(workspace.WorkBuffer() != 0);
-  QVERIFY(workspace.screenWidth > 0);
+  QVERIFY(workspace.ScreenWidth() > 0);
   QVERIFY(Frame().Workers().Started());
   QTRY_VERIFY(Frame().Workers().Passes(WorkerLoops::kRender) > 0);
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
@@ -474,7 +474,7 @@ void MainFrameTest::droppedFilesTakeTheCascadePlaces() {
   QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 3);
   // The places of a batch open: the cascade from its first step, inside the area.
   PlacementParameters placement =
-      ComputePlacement(Frame().PlacementClient(), Frame().GetWorkspace().screenWidth, Frame().GetWorkspace().palettesShown);
+      ComputePlacement(Frame().PlacementClient(), Frame().GetWorkspace().ScreenWidth(), Frame().GetWorkspace().PalettesShown());
   const std::vector<WindowRect> places = CascadeRects(placement, 3);
   const QList<QMdiSubWindow*> windows = Frame().MdiArea()->subWindowList(QMdiArea::CreationOrder);
   const QRect area = Frame().MdiArea()->viewport()->rect();
@@ -525,15 +525,15 @@ void MainFrameTest::tilingAndCascadeFollowTheRules() {
   // A new document's window among others: the cascade's next place.
   const PlacementParameters before = app_->placement;
   Frame().PlaceNewDocumentWindow(children[0]);
-  const PlacementParameters fresh = ComputePlacement(client, workspace.screenWidth, workspace.palettesShown);
+  const PlacementParameters fresh = ComputePlacement(client, workspace.ScreenWidth(), workspace.PalettesShown());
   QCOMPARE(app_->placement.width, fresh.width);
   const WindowRect next =
-      PlacementRect(RecomputePlacement(before, client, workspace.screenWidth, workspace.palettesShown, true));
+      PlacementRect(RecomputePlacement(before, client, workspace.ScreenWidth(), workspace.PalettesShown(), true));
   QCOMPARE(children[0]->geometry(), QRect(next.x, next.y, next.width, next.height));
 
   for (TileDirection direction : {TileDirection::Horizontal, TileDirection::Vertical}) {
     Frame().TriggerCommand(direction == TileDirection::Horizontal ? 32871 : 32872);
-    const std::vector<WindowRect> cells = TileRects(client, workspace.screenWidth, workspace.palettesShown, 5, direction);
+    const std::vector<WindowRect> cells = TileRects(client, workspace.ScreenWidth(), workspace.PalettesShown(), 5, direction);
     for (int i = 0; i < 5; ++i) {
       const WindowRect& r = cells[size_t(i)];
       QCOMPARE(children[i]->geometry(), QRect(r.x, r.y, r.width, r.height));
@@ -603,7 +603,7 @@ void MainFrameTest::closeAllStopsAtACancelledPrompt() {
   query_ = [] { return false; };
   QVERIFY(!Frame().close());
   QVERIFY(Frame().isVisible());
-  QCOMPARE(Frame().GetWorkspace().running.load(), 1);
+  QCOMPARE(int(Frame().GetWorkspace().Running()), 1);
 
   query_ = [] { return true; };
   Frame().MdiArea()->setActiveSubWindow(children[0]);
@@ -677,7 +677,7 @@ void MainFrameTest::eachNewWindowTakesTheNextCascadePlace() {
   QCOMPARE(Frame().MdiArea()->subWindowList().size(), 0);
   const Workspace& workspace = Frame().GetWorkspace();
   const PlacementParameters rule =
-      ComputePlacement(Frame().PlacementClient(), workspace.screenWidth, workspace.palettesShown);
+      ComputePlacement(Frame().PlacementClient(), workspace.ScreenWidth(), workspace.PalettesShown());
   QVERIFY(rule.columnLimit >= 4 && rule.rowLimit >= 4);  // room for every step below
   const QPoint origin(rule.xOrigin, 5);
   const QPoint step(8, 13);
@@ -727,7 +727,7 @@ void MainFrameTest::shutdownJoinsTheWorkersAndRemovesTheScratchFile() {
   const QString scratch = Frame().GetWorkspace().Store().FilePath();
   QVERIFY(Frame().close());
   QVERIFY(Frame().ShutDown());
-  QCOMPARE(Frame().GetWorkspace().running.load(), 0);
+  QCOMPARE(int(Frame().GetWorkspace().Running()), 0);
   for (WorkerLoops::Loop loop : {WorkerLoops::kOutline, WorkerLoops::kGesture, WorkerLoops::kRender})
     QVERIFY(Frame().Workers().Exited(loop));
   QTRY_COMPARE(Frame().MdiArea()->subWindowList().size(), 0);

@@ -89,7 +89,7 @@ void PalettesTest::initTestCase() {
 
 CChildFrame* PalettesTest::OpenDocument() {
   auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
-  if (document->Image().CreateImage(++Frame().GetWorkspace().documentCounter, {120, 90, 2834}) != 1) return nullptr;
+  if (document->Image().CreateImage(Frame().GetWorkspace().NextDocumentNumber(), {120, 90, 2834}) != 1) return nullptr;
   CChildFrame* child = Frame().ShowDocument(std::move(document));
   child->showMaximized();
   Frame().MdiArea()->setActiveSubWindow(child);

@@ -106,7 +106,7 @@ void ToolWindowsTest::initTestCase() {
   QVERIFY(QTest::qWaitForWindowActive(&Frame()));
 
   auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
-  QCOMPARE(document->Image().CreateImage(++Frame().GetWorkspace().documentCounter, {120, 90, 2834}), 1);
+  QCOMPARE(document->Image().CreateImage(Frame().GetWorkspace().NextDocumentNumber(), {120, 90, 2834}), 1);
   CChildFrame* child = Frame().ShowDocument(std::move(document));
   child->showMaximized();
   Frame().MdiArea()->setActiveSubWindow(child);
@@ -321,9 +321,9 @@ void ToolWindowsTest::paletteCommands() {
   QVERIFY(palette.isVisible());
   // Show/hide all, and the reset that floats the palette home again.
   Frame().Command(32795)->trigger();
-  QVERIFY(palette.isHidden() && Frame().GetWorkspace().palettesShown == 0);
+  QVERIFY(palette.isHidden() && Frame().GetWorkspace().PalettesShown() == 0);
   Frame().Command(32795)->trigger();
-  QVERIFY(palette.isVisible() && Frame().GetWorkspace().palettesShown == 1);
+  QVERIFY(palette.isVisible() && Frame().GetWorkspace().PalettesShown() == 1);
   palette.move(palette.pos() + QPoint(200, 100));
   Frame().Command(32869)->trigger();
   QCOMPARE(palette.pos(), Frame().screen()->geometry().topLeft() + ToolsPalette::kHome);

@@ -43,7 +43,7 @@ class LifecycleTest : public ::testing::Test {
   }
   std::unique_ptr<ImageDocument> Made(int width, int height) {
     auto document = std::make_unique<ImageDocument>(workspace);
-    EXPECT_EQ(document->CreateImage(++workspace.documentCounter, {width, height, 2834}), 1);
+    EXPECT_EQ(document->CreateImage(workspace.NextDocumentNumber(), {width, height, 2834}), 1);
     return document;
   }
 

@@ -26,7 +26,7 @@ class SelectionFixture : public ::testing::Test {
   }
   void Make(int width, int height) {
     document = std::make_unique<ImageDocument>(workspace);
-    ASSERT_EQ(document->CreateImage(++workspace.documentCounter, {width, height, 2834}), 1);
+    ASSERT_EQ(document->CreateImage(workspace.NextDocumentNumber(), {width, height, 2834}), 1);
   }
   ImageDocument& Doc() { return *document; }
 

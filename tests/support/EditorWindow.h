@@ -41,7 +41,7 @@ class EditorWindow {
   // A new white document of width x height in a maximized window, made the active one.
   CLumaroView* OpenDocument(int width, int height) {
     auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
-    if (document->Image().CreateImage(++Frame().GetWorkspace().documentCounter, {width, height, 2834}) != 1)
+    if (document->Image().CreateImage(Frame().GetWorkspace().NextDocumentNumber(), {width, height, 2834}) != 1)
       return nullptr;
     CChildFrame* child = Frame().ShowDocument(std::move(document));
     child->showMaximized();

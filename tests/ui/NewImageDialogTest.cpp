@@ -121,7 +121,7 @@ void NewImageDialogTest::firstNewRequestIsDeclined() {
   CLumaroDoc first(workspace);
   QCOMPARE(first.OnNewDocument(dialogs), 0);
   QCOMPARE(dialogs.asked, 0);
-  QCOMPARE(workspace.firstNew, 1);
+  QVERIFY(!workspace.TakeFirstNewRequest());  // taken by the first request
 
   workspace.fileQueue.Enqueue({QStringLiteral("/x.png")});
   CLumaroDoc busy(workspace);

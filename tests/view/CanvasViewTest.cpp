@@ -82,7 +82,7 @@ void CanvasViewTest::cleanupTestCase() {
 CLumaroView* CanvasViewTest::OpenStack(int width, int height) {
   auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
   ImageDocument& image = document->Image();
-  if (image.CreateImage(++Frame().GetWorkspace().documentCounter, {width, height, 2834}) != 1) return nullptr;
+  if (image.CreateImage(Frame().GetWorkspace().NextDocumentNumber(), {width, height, 2834}) != 1) return nullptr;
   // A photo-like base, a half-transparent layer and a text layer on top.
   std::mt19937 random(3);
   image.PauseRendering();
@@ -190,7 +190,7 @@ int ShownDocumentPixel(int d, float zoom) {
 CLumaroView* CanvasViewTest::OpenCoordinatePicture(int width, int height, int resolution) {
   auto document = std::make_unique<CLumaroDoc>(Frame().GetWorkspace());
   ImageDocument& image = document->Image();
-  if (image.CreateImage(++Frame().GetWorkspace().documentCounter, {width, height, resolution}) != 1) return nullptr;
+  if (image.CreateImage(Frame().GetWorkspace().NextDocumentNumber(), {width, height, resolution}) != 1) return nullptr;
   image.PauseRendering();
   LayerPtr base = image.Layers().GetCurrentLayer();
   for (int y = 0; y < height; ++y) {
@@ -446,10 +446,10 @@ void CanvasViewTest::KeysGrabAndDroppedFiles() {
 
   // A mouse grab that ends with no window holding the mouse ends a frame drag.
   Workspace& workspace = Frame().GetWorkspace();
-  workspace.frameDragState.store(9);
+  workspace.SetFrameDragging(true);
   QEvent ungrab(QEvent::UngrabMouse);
   QApplication::sendEvent(view->viewport(), &ungrab);
-  QCOMPARE(workspace.frameDragState.load(), 10);
+  QVERIFY(!workspace.FrameDragging());
 
   // Files dragged over the view are the main frame's to open: the view lets
   // them pass and the frame takes them.
@@ -646,10 +646,10 @@ void CanvasViewTest::ShowsTheSelectionOutline() {
     QVERIFY(black > shown.Width() / 3 && black < 2 * shown.Width() / 3);
   }
   Workspace& workspace = Frame().GetWorkspace();
-  workspace.applicationActive.store(1);
-  const int phase = workspace.antsPhase.load();
+  workspace.SetApplicationActive(true);
+  const int phase = workspace.AntsPhase();
   QVERIFY(AdvanceAnts(workspace));
-  QCOMPARE(workspace.antsPhase.load(), phase - 2 < 0 ? 100 : phase - 2);
+  QCOMPARE(workspace.AntsPhase(), phase - 2 < 0 ? 100 : phase - 2);
   QVERIFY(Deselect(image));
   image.SetDirty(0);  // closing asks nothing
 }

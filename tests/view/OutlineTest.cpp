@@ -29,7 +29,7 @@ class OutlineTest : public ::testing::Test {
     workspace.BuildTileCache(1024, 768);
     renderer = workspace.canvasRenderer.get();
     document = std::make_unique<ImageDocument>(workspace);
-    ASSERT_EQ(document->CreateImage(++workspace.documentCounter, {300, 200, 2834}), 1);
+    ASSERT_EQ(document->CreateImage(workspace.NextDocumentNumber(), {300, 200, 2834}), 1);
     renderer->SetTarget(&document->display);
     workspace.activeDocument = document.get();
   }
@@ -128,17 +128,17 @@ TEST_F(OutlineTest, TheAntsMoveOnlyWhileEverythingAllowsAndWrapAfterFiftyOneTick
   Select({10, 10, 60, 60}, 100);
   Show(1.0f);
   EXPECT_FALSE(AdvanceAnts(workspace));  // the editor is not the active application
-  workspace.applicationActive.store(1);
+  workspace.SetApplicationActive(true);
   workspace.toolHost.animatedOutline.store(0);
   EXPECT_FALSE(AdvanceAnts(workspace));  // a dialog froze it
   workspace.toolHost.animatedOutline.store(1);
-  workspace.frameDragState.store(9);
+  workspace.SetFrameDragging(true);
   EXPECT_FALSE(AdvanceAnts(workspace));  // a frame is dragged
-  workspace.frameDragState.store(10);
-  EXPECT_EQ(workspace.antsPhase.load(), 100);
+  workspace.SetFrameDragging(false);
+  EXPECT_EQ(workspace.AntsPhase(), 100);
   for (int tick = 1; tick <= 51; ++tick) {
     ASSERT_TRUE(AdvanceAnts(workspace));
-    EXPECT_EQ(workspace.antsPhase.load(), tick == 51 ? 100 : 100 - 2 * tick);
+    EXPECT_EQ(workspace.AntsPhase(), tick == 51 ? 100 : 100 - 2 * tick);
   }
   SetSelection(*document, nullptr, kRemovedSelection);
   EXPECT_FALSE(AdvanceAnts(workspace));

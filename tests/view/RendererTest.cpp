@@ -26,7 +26,7 @@ class RendererTest : public ::testing::Test {
     workspace.BuildTileCache(1024, 768);
     renderer = workspace.canvasRenderer.get();
     document = std::make_unique<ImageDocument>(workspace);
-    ASSERT_EQ(document->CreateImage(++workspace.documentCounter, {2000, 1500, 2834}), 1);
+    ASSERT_EQ(document->CreateImage(workspace.NextDocumentNumber(), {2000, 1500, 2834}), 1);
     renderer->SetTarget(&document->display);
     Show(1.0f, 0, 0);
   }

@@ -33,7 +33,7 @@ TEST(WorkerLoops, LoopWhileRunningAndAreAllJoinedOnStop) {
   EXPECT_FALSE(loops.Exited(WorkerLoops::kOutline));
 
   loops.StopAndJoin();
-  EXPECT_EQ(workspace.running.load(), 0);
+  EXPECT_EQ(int(workspace.Running()), 0);
   for (WorkerLoops::Loop loop : {WorkerLoops::kOutline, WorkerLoops::kGesture, WorkerLoops::kRender})
     EXPECT_TRUE(loops.Exited(loop)) << loop;
   const int after = renderPasses.load();

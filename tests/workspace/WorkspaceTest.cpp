@@ -74,7 +74,7 @@ TEST_F(WorkspaceTest, OnDemandWorkBufferIsMadeByTheFirstStepThatAsks) {
 
   // lumaro-cli: reservations only remember the largest size ...
   Workspace cli{fs};
-  cli.workBufferOnDemand = true;
+  cli.MakeWorkBufferOnDemand();
   ASSERT_EQ(cli.Store().Open(QStringLiteral("/scratch/")), 1);
   EXPECT_EQ(cli.ReserveWorkBuffer(300, 200), 0u);
   EXPECT_EQ(cli.ReserveWorkBuffer(10, 10), 0u);

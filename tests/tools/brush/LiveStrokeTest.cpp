@@ -57,7 +57,7 @@ class LiveStrokeTest : public ToolHostFixture {
     live.geometry.document = &document;
     live.zoom = 1.0f;
     workspace.BuildTileCache(1024, 768);
-    workspace.applicationActive.store(1);
+    workspace.SetApplicationActive(true);
     workspace.activeDocument = &document;
     renderer = workspace.canvasRenderer.get();
     renderer->SetTarget(&document.display);
@@ -81,7 +81,7 @@ class LiveStrokeTest : public ToolHostFixture {
       });
     };
     threads.push_back(loop([this] { renderer->Pass(); }, 2));
-    threads.push_back(loop([this] { host.RunGestureWork(workspace.running); }, 2));
+    threads.push_back(loop([this] { host.RunGestureWork(workspace.RunningFlag()); }, 2));
     threads.push_back(loop([this] { live.Post([this] { AdvanceAnts(workspace); }); }, 5));
   }
   // The view's picture of a document pixel (blue, green, red).
