@@ -1,13 +1,17 @@
 # Fails when a source folder includes a header of a folder above it.
-#   cmake -DSRC_DIR=<src> -DLAYERS=pixel,platform,...,app -P CheckIncludeDirection.cmake
+#   cmake -DSRC_DIR=<src> -DLAYERS=pixel,platform,...,app [-DSEALED=F>path,...] -P CheckIncludeDirection.cmake
 # LAYERS lists the folders of SRC_DIR lowest first; a file in folder F may
 # include "G/..." only when G is F or comes before F. Every folder of SRC_DIR
 # must be listed, so that a new one gets its place on purpose.
+# SEALED lists includes a folder must not make: "F>path" refuses, in folder
+# F, every include that begins with path, except a file's include of its own
+# header (tools/ToolHost.cpp may include "tools/ToolHost.h").
 cmake_minimum_required(VERSION 3.25)
 if(NOT SRC_DIR OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DSRC_DIR=<dir> -DLAYERS=<folders, lowest first> -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
 string(REPLACE "," ";" LAYERS "${LAYERS}")
+string(REPLACE "," ";" SEALED "${SEALED}")
 get_filename_component(SRC_DIR "${SRC_DIR}" ABSOLUTE)
 
 file(GLOB entries RELATIVE "${SRC_DIR}" "${SRC_DIR}/*")
@@ -34,6 +38,18 @@ foreach(source IN LISTS sources)
       string(STRIP "${line}" line)
       string(APPEND problems "  src/${source}: ${line} (${target}/ is above ${folder}/)\n")
     endif()
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${line}")
+    string(REGEX REPLACE "\\.[^./]+$" "" ownHeader "${source}")
+    foreach(rule IN LISTS SEALED)
+      string(REPLACE ">" ";" parts "${rule}")
+      list(GET parts 0 sealedFolder)
+      list(GET parts 1 sealedPath)
+      string(FIND "${path}" "${sealedPath}" at)
+      if(folder STREQUAL sealedFolder AND at EQUAL 0 AND NOT path STREQUAL "${ownHeader}.h")
+        string(STRIP "${line}" line)
+        string(APPEND problems "  src/${source}: ${line} (${folder}/ does not include ${sealedPath})\n")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "layers/steps/PatchSwap.h"
+#include "layers/PatchSwap.h"
 #include "layers/LayerRowSource.h"
 #include "store/StoreView.h"
 

@@ -1,6 +1,8 @@
 #include "selection/SetSelection.h"
 
-#include "selection/SelectionSteps.h"
+#include "selection/steps/ChangeSelectionStep.h"
+#include "selection/steps/NewSelectionStep.h"
+#include "selection/steps/RemoveSelectionStep.h"
 
 namespace lumaro {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "layers/steps/PatchSwap.h"
+#include "layers/PatchSwap.h"
 
 namespace lumaro::testing {
 namespace {

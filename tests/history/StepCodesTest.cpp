@@ -5,7 +5,9 @@
 #include "layers/steps/GeometryStep.h"
 #include "layers/steps/MergeStep.h"
 #include "layers/steps/MoveLinkedStep.h"
-#include "selection/SelectionSteps.h"
+#include "selection/steps/ChangeSelectionStep.h"
+#include "selection/steps/NewSelectionStep.h"
+#include "selection/steps/RemoveSelectionStep.h"
 
 namespace lumaro::testing {
 namespace {

@@ -11,7 +11,9 @@
 #include "ScriptedPrompt.h"
 #include "document/ImageDocument.h"
 #include "selection/SelectionMask.h"
-#include "selection/SelectionSteps.h"
+#include "selection/steps/ChangeSelectionStep.h"
+#include "selection/steps/NewSelectionStep.h"
+#include "selection/steps/RemoveSelectionStep.h"
 #include "selection/SetSelection.h"
 #include "workspace/Workspace.h"
 

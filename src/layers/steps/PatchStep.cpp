@@ -5,7 +5,7 @@
 
 #include "layers/LayerManager.h"
 #include "layers/LayerRowSource.h"
-#include "layers/steps/PatchSwap.h"
+#include "layers/PatchSwap.h"
 #include "store/StoreView.h"
 
 namespace lumaro {

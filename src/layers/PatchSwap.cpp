@@ -1,4 +1,4 @@
-#include "layers/steps/PatchSwap.h"
+#include "layers/PatchSwap.h"
 
 #include <cstring>
 

@@ -1,14 +1,8 @@
-#include "selection/SelectionSteps.h"
+#include "selection/steps/RemoveSelectionStep.h"
 
 #include "layers/LayerManager.h"
 
 namespace lumaro {
-
-void NewSelectionStep::Undo(StepContext& context) { context.Layers().InstallSelection(nullptr); }
-
-void NewSelectionStep::Redo(StepContext& context) { context.Layers().InstallSelection(Layer()); }
-
-void ChangeSelectionStep::Redo(StepContext& context) { SetLayer(context.Layers().InstallSelection(Layer())); }
 
 void RemoveSelectionStep::Undo(StepContext& context) { context.Layers().InstallSelection(Layer()); }
 
