@@ -44,23 +44,25 @@ inline void TentBlurWindows(uint8_t* dst, const uint8_t* src, int count, int L, 
     }
     for (int c = 0; c < kChannels; ++c) dst[i * step + c] = uint8_t(divisor.Divide(weighted[c]));
     if (i + 1 >= count) break;
+    for (int c = 0; c < kChannels; ++c) weighted[c] += right[c] - left[c];
     weights += rightCount - leftCount;
-    // Element i + 1 moves from the right half to the left half; element
-    // i - L + 1 leaves the left half and element i + 1 + L enters the right.
-    const bool leaving = i - L + 1 >= 0;
-    const bool entering = i + 1 + L < count;
+    // Element i + 1 moves from the right half to the left half.
     for (int c = 0; c < kChannels; ++c) {
-      weighted[c] += right[c] - left[c];
       const int64_t moving = at(i + 1, c);
       right[c] -= moving;
       left[c] += moving;
-      if (leaving) left[c] -= at(i - L + 1, c);
-      if (entering) right[c] += at(i + 1 + L, c);
     }
     --rightCount;
     ++leftCount;
-    if (leaving) --leftCount;
-    if (entering) ++rightCount;
+    // Element i - L + 1 leaves the left half; element i + 1 + L enters the right.
+    if (i - L + 1 >= 0) {
+      for (int c = 0; c < kChannels; ++c) left[c] -= at(i - L + 1, c);
+      --leftCount;
+    }
+    if (i + 1 + L < count) {
+      for (int c = 0; c < kChannels; ++c) right[c] += at(i + 1 + L, c);
+      ++rightCount;
+    }
   }
 }
 
