@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace lumaro {
 
@@ -34,6 +35,20 @@ SampleGrid::SampleGrid(const CanvasRect& area, const CanvasRect& layer, double z
   const int64_t bottom = std::min<int64_t>(int64_t(area.bottom) + margin, layer.bottom);
   columns = SamplePositions(int(left), int(std::max(left, right)), zoom);
   rows = SamplePositions(int(top), int(std::max(top, bottom)), zoom);
+}
+
+bool StartPreviewRow(FileDynamicStore& store, const LayerRowSource& layer, int canvasY, const int* columns, int count,
+                     bool sampled, uint8_t* out, int& first, int& last) {
+  first = last = 0;
+  if (count <= 0) return false;
+  std::memset(out, 0, size_t(count) * 4);
+  if (layer.StoredRow(canvasY) < 0) return false;
+  layer.Inside(columns, count, first, last);
+  if (last <= first) return false;
+  if (sampled) return true;
+  const StoreView row = layer.MapRow(store, canvasY);
+  layer.ReadPixels(row.data(), columns + first, last - first, out + 4 * first);
+  return false;
 }
 
 }  // namespace lumaro

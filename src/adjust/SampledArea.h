@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "layers/LayerRowSource.h"
 #include "pixel/CanvasRect.h"
+#include "store/FileDynamicStore.h"
 
 namespace lumaro {
 
@@ -36,5 +38,14 @@ struct SampleGrid {
   std::vector<int> rows;     // increasing
   std::vector<int> columns;  // increasing
 };
+
+// The start of a preview's row read: clears out[0..count) (B, G, R, A per
+// entry) and finds the entries [first, last) of columns (never decreasing)
+// that lie in the layer on canvas row canvasY. When sampled is false (the
+// preview has nothing of its own for the row) the layer's stored pixels of
+// those entries are read into out. Returns whether the preview is to fill
+// [first, last) itself.
+bool StartPreviewRow(FileDynamicStore& store, const LayerRowSource& layer, int canvasY, const int* columns, int count,
+                     bool sampled, uint8_t* out, int& first, int& last);
 
 }  // namespace lumaro

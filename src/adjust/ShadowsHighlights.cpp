@@ -198,8 +198,7 @@ int CommitShadowsHighlights(FileDynamicStore& store, const Layer& source, Layer&
       // The mask row of the same canvas row (none where the mask does not reach it).
       const uint8_t* maskRow = nullptr;
       if (selection) {
-        const int64_t canvasY = int64_t(from->y) + height - 1 - y;
-        const int64_t stored = selection->StoredRow(int(canvasY));
+        const int64_t stored = selection->StoredRow(from->CanvasRow(y));
         if (stored >= 0) maskRow = values.data() + selection->stride * uint64_t(stored);
       }
       for (int x = 0; x < width; ++x) {
@@ -258,17 +257,9 @@ void ShadowsHighlightsPreview::SetRange(int range) {
 }
 
 void ShadowsHighlightsPreview::ReadRow(int canvasY, const int* columns, int count, uint8_t* out) {
-  if (count <= 0) return;
-  std::memset(out, 0, size_t(count) * 4);
-  if (layer_.StoredRow(canvasY) < 0) return;
   int first = 0, last = 0;
-  layer_.Inside(columns, count, first, last);
-  if (last <= first) return;
-  if (grid_.Empty() || blurred_.empty()) {
-    const StoreView row = layer_.MapRow(store_, canvasY);
-    layer_.ReadPixels(row.data(), columns + first, last - first, out + 4 * first);
+  if (!StartPreviewRow(store_, layer_, canvasY, columns, count, !grid_.Empty() && !blurred_.empty(), out, first, last))
     return;
-  }
   if (mask_) {
     values_.assign(size_t(count), 0);
     const StoreView maskRow = mask_->MapRow(store_, canvasY);

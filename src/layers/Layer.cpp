@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layers/LayerBuffer.h"
+#include "layers/LayerRowSource.h"
 
 namespace lumaro {
 
@@ -105,7 +106,7 @@ StoreView Layer::MapRow(int rowFromBottom) const {
 }
 
 StoreView Layer::MapCanvasRow(int canvasY) const {
-  const int64_t row = int64_t(y) + height - 1 - canvasY;
+  const int64_t row = StoredRowOf(y, height, canvasY);
   if (row < 0 || row >= height) return StoreView();
   return MapRow(int(row));
 }

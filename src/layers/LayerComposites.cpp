@@ -27,7 +27,9 @@ int LayerManager::ComposeDisplay(const CanvasRect& displayRect, const CanvasRect
   const uint64_t rowsOffset = uint64_t(range.offset) + displayLayer->PixelOffset();
   int64_t composedRow = INT64_MIN;
   for (int i = 0; i < height; ++i) {
-    const int64_t canvasY = int64_t(sourceRect.bottom) - 1 - int64_t(i / zoom);
+    // Display row i (from the bottom) shows the canvas row of sourceRect's
+    // stored row trunc(i / zoom).
+    const int64_t canvasY = StoredRowOf(sourceRect.top, int64_t(sourceRect.bottom) - sourceRect.top, int64_t(i / zoom));
     if (canvasY != composedRow) {
       composer.ComposeRow(int(canvasY));
       composedRow = canvasY;
@@ -52,7 +54,7 @@ int LayerManager::FlattenToBuffer(uint8_t* buffer, uint64_t bufferSize, int bits
   StackComposer composer(store_, layers_);
   composer.SetColumns(0, width);
   for (int cy = 0; cy < height; ++cy) {
-    const int row = topDown == 1 ? cy : height - 1 - cy;
+    const int64_t row = topDown == 1 ? cy : StoredRowOf(0, height, cy);
     composer.ComposeRowOnWhite(cy, buffer + stride * uint64_t(row), bitsPerPixel / 8);
   }
   return 1;
@@ -79,8 +81,7 @@ std::vector<uint8_t> LayerManager::ComposeScaled(int maxWidth, int maxHeight) {
   StackComposer composer(store_, layers_);
   composer.SetColumnMap(std::move(columns));
   for (int i = 0; i < outHeight; ++i) {
-    const int canvasY = height - 1 - std::min(int(float(i) / s), height - 1);
-    composer.ComposeRow(canvasY);
+    composer.ComposeRow(int(StoredRowOf(0, height, std::min(int(float(i) / s), height - 1))));
     composer.WriteOnWhite(target.data() + layer_buffer::kInfoHeaderSize + stride * uint64_t(i), 3);
   }
   return target;
@@ -93,7 +94,7 @@ int LayerManager::ComposeMerge(const std::vector<LayerPtr>& members, Layer& targ
   for (int r = 0; r < target.height; ++r) {
     StoreView out = target.MapRow(r);
     if (!out) return 0;
-    composer.ComposeRow(target.y + target.height - 1 - r);
+    composer.ComposeRow(int(StoredRowOf(target.y, target.height, r)));
     composer.WriteMerged(out.data());
   }
   return 1;

@@ -44,9 +44,9 @@ int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const L
     top = std::max(top, int64_t(selection->y));
     bottom = std::max(top, std::min(bottom, int64_t(selection->y) + selection->height));
   }
-  // Canvas row cy of the layer is stored row y + height - 1 - cy, so the rows
-  // of the rectangle run downwards through the buffers.
-  const auto rowOf = [&](int64_t canvasY) { return uint64_t(int64_t(from->y) + from->height - 1 - canvasY); };
+  // Stored rows count from the bottom, so the rows of the rectangle run
+  // downwards through the buffers.
+  const auto rowOf = [&](int64_t canvasY) { return uint64_t(from->StoredRow(canvasY)); };
 
   if (selection) {
     // The pixels outside the mask keep their values.
@@ -70,7 +70,7 @@ int ApplyToLayer(const RowOperation& operation, FileDynamicStore& store, const L
   const RowPlane<uint8_t> outputPlane{out.data() + stride * rowOf(top) + column, -int64_t(stride)};
   RowPlane<const uint8_t> maskPlane;
   if (selection) {
-    const uint64_t maskRow = uint64_t(int64_t(selection->y) + selection->height - 1 - top);
+    const uint64_t maskRow = uint64_t(selection->StoredRow(top));
     maskPlane = {values.data() + selection->stride * maskRow + (left - selection->Left()),
                  -int64_t(selection->stride)};
   }

@@ -18,6 +18,12 @@ namespace lumaro {
 
 class Layer;
 
+// Stored rows count from the bottom: in rows whose top lies at canvas row
+// top, canvas row canvasY is stored row top + height - 1 - canvasY (outside
+// [0, height) when the rows do not reach it). The mapping is its own
+// inverse: stored row r shows canvas row StoredRowOf(top, height, r).
+inline int64_t StoredRowOf(int64_t top, int64_t height, int64_t canvasY) { return top + height - 1 - canvasY; }
+
 struct LayerRowSource {
   int x = 0;
   int y = 0;
@@ -42,10 +48,12 @@ struct LayerRowSource {
   int64_t Right() const { return int64_t(x) + width; }
   // The stored row (counted from the bottom) that holds canvas row canvasY;
   // -1 when the layer does not reach that row.
-  int64_t StoredRow(int canvasY) const {
-    const int64_t row = int64_t(y) + height - 1 - canvasY;
+  int64_t StoredRow(int64_t canvasY) const {
+    const int64_t row = StoredRowOf(y, height, canvasY);
     return row >= 0 && row < height ? row : -1;
   }
+  // The canvas row that stored row storedRow shows.
+  int64_t CanvasRow(int64_t storedRow) const { return StoredRowOf(y, height, storedRow); }
   // The stored row that holds canvas row canvasY; empty when the layer does
   // not reach it (or the row cannot be mapped).
   StoreView MapRow(FileDynamicStore& store, int canvasY) const {

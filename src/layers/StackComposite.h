@@ -7,13 +7,14 @@
 // further layers. On white, T * 255 / 100 is added at the end; the merge form
 // has no background and scales the colour back by the alpha 100 - T.
 //
-// The vector kernels run when the processor has them and the scalar kernels
-// are not forced (pixel/KernelChoice.h) at the time the composer is made;
-// both give the same bytes.
+// The vector kernels (layers/CompositeKernels.h) run when the processor has
+// them and the scalar kernels are not forced (pixel/KernelChoice.h) at the
+// time the composer is made; both give the same bytes.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "layers/CompositeKernels.h"
 #include "layers/Layer.h"
 #include "layers/LayerRowSource.h"
 #include "store/FileDynamicStore.h"
@@ -93,7 +94,7 @@ class StackComposer {
   bool Blend(const Source& source, Fetch fetch, uint32_t* state, int n, bool fresh);
 
   FileDynamicStore& store_;
-  bool wide_ = false;  // the AVX2 kernels
+  const CompositeKernels* kernels_ = nullptr;  // the vector kernels, or none
   std::vector<Source> sources_;  // top first
   bool identity_ = true;
   int firstColumn_ = 0;

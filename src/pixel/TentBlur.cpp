@@ -7,29 +7,32 @@
 
 namespace lumaro {
 
+namespace {
+
+// The window loop of TentBlur1D for kChannels interleaved channels: element
+// i of channel c at src[i * step + c], its result at dst[i * step + c].
 // Moving from i to i + 1 lowers the weight of every element at or left of i
 // by one and raises the weight of every element right of i by one, so the
 // weighted total changes by (sum of the right half window) - (sum of the left
 // half window). The weight total follows the same rule with every element 1.
-void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t step) {
-  if (count <= 0 || L <= 0) return;
-  const auto at = [&](int64_t i) { return int64_t(src[i * step]); };
+template <int kChannels>
+inline void TentBlurWindows(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t step) {
+  const auto at = [&](int64_t i, int c) { return int64_t(src[i * step + c]); };
   // Window of i = 0: elements 0 .. min(count - 1, L - 1) with weights L - j.
-  int64_t weighted = 0;
-  int64_t weights = 0;
-  int64_t left = at(0);       // elements max(0, i - L + 1) .. i
-  int64_t leftCount = 1;
-  int64_t right = 0;          // elements i + 1 .. min(count - 1, i + L)
-  int64_t rightCount = 0;
+  int64_t weighted[kChannels] = {};
+  int64_t left[kChannels];  // elements max(0, i - L + 1) .. i
+  int64_t right[kChannels] = {};  // elements i + 1 .. min(count - 1, i + L)
+  int64_t weights = 0, leftCount = 1, rightCount = 0;
+  for (int c = 0; c < kChannels; ++c) left[c] = at(0, c);
   const int64_t last = std::min<int64_t>(count - 1, L - 1);
   for (int64_t j = 0; j <= last; ++j) {
-    weighted += (L - j) * at(j);
+    for (int c = 0; c < kChannels; ++c) weighted[c] += (L - j) * at(j, c);
     weights += L - j;
   }
   // The right half window of i holds i + 1 .. i + L (the element i + L
   // enters with weight 1 on the step to i + 1).
   for (int64_t j = 1; j <= std::min<int64_t>(count - 1, L); ++j) {
-    right += at(j);
+    for (int c = 0; c < kChannels; ++c) right[c] += at(j, c);
     ++rightCount;
   }
   Divisor divisor(weights);
@@ -39,26 +42,35 @@ void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t st
       divisor = Divisor(weights);
       divisorOf = weights;
     }
-    dst[i * step] = uint8_t(divisor.Divide(weighted));
+    for (int c = 0; c < kChannels; ++c) dst[i * step + c] = uint8_t(divisor.Divide(weighted[c]));
     if (i + 1 >= count) break;
-    weighted += right - left;
+    for (int c = 0; c < kChannels; ++c) weighted[c] += right[c] - left[c];
     weights += rightCount - leftCount;
     // Element i + 1 moves from the right half to the left half.
-    const int64_t moving = at(i + 1);
-    right -= moving;
+    for (int c = 0; c < kChannels; ++c) {
+      const int64_t moving = at(i + 1, c);
+      right[c] -= moving;
+      left[c] += moving;
+    }
     --rightCount;
-    left += moving;
     ++leftCount;
     // Element i - L + 1 leaves the left half; element i + 1 + L enters the right.
     if (i - L + 1 >= 0) {
-      left -= at(i - L + 1);
+      for (int c = 0; c < kChannels; ++c) left[c] -= at(i - L + 1, c);
       --leftCount;
     }
     if (i + 1 + L < count) {
-      right += at(i + 1 + L);
+      for (int c = 0; c < kChannels; ++c) right[c] += at(i + 1 + L, c);
       ++rightCount;
     }
   }
+}
+
+}  // namespace
+
+void TentBlur1D(uint8_t* dst, const uint8_t* src, int count, int L, ptrdiff_t step) {
+  if (count <= 0 || L <= 0) return;
+  TentBlurWindows<1>(dst, src, count, L, step);
 }
 
 namespace {
@@ -112,44 +124,7 @@ void BlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L,
 void TentBlurPixelRow(uint8_t* dst, const uint8_t* src, int count, int L) {
   if (count <= 0 || L <= 0) return;
   // The running sums of TentBlur1D, the four channels side by side.
-  const auto at = [&](int64_t i, int c) { return int64_t(src[4 * i + c]); };
-  int64_t weighted[4] = {0, 0, 0, 0}, left[4], right[4] = {0, 0, 0, 0};
-  int64_t weights = 0, leftCount = 1, rightCount = 0;
-  for (int c = 0; c < 4; ++c) left[c] = at(0, c);
-  const int64_t last = std::min<int64_t>(count - 1, L - 1);
-  for (int64_t j = 0; j <= last; ++j) {
-    for (int c = 0; c < 4; ++c) weighted[c] += (L - j) * at(j, c);
-    weights += L - j;
-  }
-  for (int64_t j = 1; j <= std::min<int64_t>(count - 1, L); ++j) {
-    for (int c = 0; c < 4; ++c) right[c] += at(j, c);
-    ++rightCount;
-  }
-  Divisor divisor(weights);
-  int64_t divisorOf = weights;
-  for (int64_t i = 0;; ++i) {
-    if (weights != divisorOf) {
-      divisor = Divisor(weights);
-      divisorOf = weights;
-    }
-    for (int c = 0; c < 4; ++c) dst[4 * i + c] = uint8_t(divisor.Divide(weighted[c]));
-    if (i + 1 >= count) break;
-    weights += rightCount - leftCount;
-    const bool leaving = i - L + 1 >= 0;
-    const bool entering = i + 1 + L < count;
-    for (int c = 0; c < 4; ++c) {
-      weighted[c] += right[c] - left[c];
-      const int64_t moving = at(i + 1, c);
-      right[c] -= moving;
-      left[c] += moving;
-      if (leaving) left[c] -= at(i - L + 1, c);
-      if (entering) right[c] += at(i + 1 + L, c);
-    }
-    --rightCount;
-    ++leftCount;
-    if (leaving) --leftCount;
-    if (entering) ++rightCount;
-  }
+  TentBlurWindows<4>(dst, src, count, L, 4);
 }
 
 void TentBlurColumns(uint8_t* dst, const uint8_t* src, int width, int height, int L, ptrdiff_t stride) {

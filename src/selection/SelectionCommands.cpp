@@ -178,7 +178,7 @@ bool FeatherSelection(ImageDocument& document, int radius) {
     // pass writes is read back, so they are not cleared), column pass back.
     const std::unique_ptr<uint8_t[]> rows(new uint8_t[size_t(stride * uint64_t(rect.Height()))]);
     for (int y = rect.top; y < rect.bottom; ++y) {
-      const uint64_t offset = uint64_t(rect.bottom - 1 - y) * stride;
+      const uint64_t offset = uint64_t(StoredRowOf(rect.top, rect.Height(), y)) * stride;
       TentBlur1D(rows.get() + offset, pixels.Row(y), rect.Width(), length, 1);
     }
     TentBlurColumns(pixels.Row(rect.bottom - 1), rows.get(), rect.Width(), rect.Height(), length,

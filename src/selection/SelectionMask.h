@@ -8,6 +8,7 @@
 
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
+#include "layers/LayerRowSource.h"
 #include "pixel/CanvasRect.h"
 #include "store/StoreView.h"
 
@@ -50,7 +51,7 @@ class LayerRows {
   explicit LayerRows(const Layer& layer);
   explicit operator bool() const { return bool(view_); }
   const CanvasRect& Rect() const { return rect_; }
-  uint8_t* Row(int y) const { return rows_ + stride_ * uint64_t(rect_.bottom - 1 - y); }
+  uint8_t* Row(int y) const { return rows_ + stride_ * uint64_t(StoredRowOf(rect_.top, rect_.Height(), y)); }
   uint64_t Stride() const { return stride_; }
   // Writes 0 into the padding bytes after the pixels of every row.
   void ClearPadding(int bytesPerPixel) const;

@@ -158,6 +158,17 @@ ViewWindow FileDynamicStore::GetViewWindow(uint64_t offset, uint64_t length) con
   return window;
 }
 
+template <typename Act>
+bool FileDynamicStore::InView(uint64_t offset, uint64_t length, bool flush, Act act) {
+  const ViewWindow window = GetViewWindow(offset, length);
+  uint8_t* view = file_->Map(window.viewOffset, window.viewLength);
+  if (!view) return false;
+  act(view + window.delta);
+  if (flush) file_->Flush(view, window.viewLength);
+  file_->Unmap(view, window.viewLength);
+  return true;
+}
+
 int FileDynamicStore::FillRange(uint64_t offset, uint64_t length, uint8_t value, bool flush) {
   if (!open_) {
     ShowNotOpen();
@@ -166,12 +177,7 @@ int FileDynamicStore::FillRange(uint64_t offset, uint64_t length, uint8_t value,
   if (offset + length > Get(kFileSize)) return 0;
   while (length > 0) {
     const uint64_t chunk = std::min(length, kFillChunk);
-    const ViewWindow window = GetViewWindow(offset, chunk);
-    uint8_t* view = file_->Map(window.viewOffset, window.viewLength);
-    if (!view) return 0;
-    std::memset(view + window.delta, value, chunk);
-    if (flush) file_->Flush(view, window.viewLength);
-    file_->Unmap(view, window.viewLength);
+    if (!InView(offset, chunk, flush, [&](uint8_t* bytes) { std::memset(bytes, value, chunk); })) return 0;
     offset += chunk;
     length -= chunk;
   }
@@ -187,24 +193,17 @@ int FileDynamicStore::FillBlock(BlockId id, uint8_t value, bool flush) {
 int FileDynamicStore::WriteGuards(uint64_t start, uint64_t size, bool flush) {
   if (!open_ || size < 2 * kGuardSize || start + size > Get(kFileSize)) return 0;
   for (const auto& [at, guard] : {std::pair{start, kHeadGuard}, std::pair{start + size - kGuardSize, kTailGuard}}) {
-    const ViewWindow window = GetViewWindow(at, kGuardSize);
-    uint8_t* view = file_->Map(window.viewOffset, window.viewLength);
-    if (!view) return 0;
-    std::memcpy(view + window.delta, guard, kGuardSize);
-    if (flush) file_->Flush(view, window.viewLength);
-    file_->Unmap(view, window.viewLength);
+    if (!InView(at, kGuardSize, flush, [&](uint8_t* bytes) { std::memcpy(bytes, guard, kGuardSize); })) return 0;
   }
   return 1;
 }
 
 bool FileDynamicStore::GuardMatches(uint64_t offset, const uint8_t* guard) {
   if (offset + kGuardSize > Get(kFileSize)) return false;
-  const ViewWindow window = GetViewWindow(offset, kGuardSize);
-  uint8_t* view = file_->Map(window.viewOffset, window.viewLength);
-  if (!view) return false;
-  const bool same = std::memcmp(view + window.delta, guard, kGuardSize) == 0;
-  file_->Unmap(view, window.viewLength);
-  return same;
+  bool same = false;
+  return InView(offset, kGuardSize, false,
+                [&](uint8_t* bytes) { same = std::memcmp(bytes, guard, kGuardSize) == 0; }) &&
+         same;
 }
 
 // ---- lists -------------------------------------------------------------------

@@ -133,6 +133,11 @@ class FileDynamicStore {
   void UnlinkUsed(BlockId id);
   void ClearNode(BlockId id);
   bool GuardMatches(uint64_t offset, const uint8_t* guard);
+  // Maps the bytes [offset, offset + length) of the file, calls act(bytes)
+  // on them, flushes them when asked and unmaps them; false when they cannot
+  // be mapped.
+  template <typename Act>
+  bool InView(uint64_t offset, uint64_t length, bool flush, Act act);
   int CheckList(uint32_t head, uint32_t tail, uint32_t count, bool freeList, uint32_t* largest);
 
   FileSystem& fileSystem_;

@@ -97,6 +97,17 @@ QLabel* AdjustmentDialog::AddLabel(const QString& text, QRect place) {
   return label;
 }
 
+QSlider* AdjustmentDialog::AddTickedSlider(int id, QRect place, int minimum, int maximum, int initial, int tick) {
+  auto* slider = new QSlider(Qt::Horizontal, this);
+  slider->setObjectName(QString::number(id));
+  slider->setRange(minimum, maximum);
+  slider->setValue(initial);
+  slider->setTickInterval(tick);
+  slider->setTickPosition(QSlider::TicksBelow);
+  slider->setGeometry(place);
+  return slider;
+}
+
 KeyForwardEdit* AdjustmentDialog::AddReadOnlyBox(int id, const QString& text, QRect place) {
   auto* box = new KeyForwardEdit(id, this);
   box->setObjectName(QString::number(id));
@@ -117,13 +128,7 @@ void AdjustmentDialog::TakeDialogKeys(KeyForwardEdit* box) {
 
 ToneField* AdjustmentDialog::AddField(int sliderId, QRect sliderPlace, int editId, QRect editPlace, int minimum,
                                       int maximum, int initial, int tick, int offset) {
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  slider->setObjectName(QString::number(sliderId));
-  slider->setRange(minimum, maximum);
-  slider->setValue(initial);
-  slider->setTickInterval(tick);
-  slider->setTickPosition(QSlider::TicksBelow);
-  slider->setGeometry(sliderPlace);
+  QSlider* slider = AddTickedSlider(sliderId, sliderPlace, minimum, maximum, initial, tick);
   auto* box = new KeyForwardEdit(editId, this);
   box->setObjectName(QString::number(editId));
   box->setGeometry(editPlace);

@@ -59,6 +59,9 @@ class AdjustmentDialog : public QDialog {
   void done(int result) override;
 
   QLabel* AddLabel(const QString& text, QRect place);
+  // A horizontal slider of positions minimum..maximum with ticks every tick
+  // positions below it.
+  QSlider* AddTickedSlider(int id, QRect place, int minimum, int maximum, int initial, int tick);
   // A read-only box.
   KeyForwardEdit* AddReadOnlyBox(int id, const QString& text, QRect place);
   // A horizontal slider of positions minimum..maximum with ticks, and its edit

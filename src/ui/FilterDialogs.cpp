@@ -20,13 +20,7 @@ FilterDialog::FilterDialog(int dialogId, const QString& caption, QSize size, boo
 
 QSlider* FilterDialog::AddSlider(int sliderId, QRect place, int minimum, int maximum, int initial, int tick, int boxId,
                                  QRect boxPlace, std::function<QString(int)> text) {
-  auto* slider = new QSlider(Qt::Horizontal, this);
-  slider->setObjectName(QString::number(sliderId));
-  slider->setRange(minimum, maximum);
-  slider->setValue(initial);
-  slider->setTickInterval(tick);
-  slider->setTickPosition(QSlider::TicksBelow);
-  slider->setGeometry(place);
+  QSlider* slider = AddTickedSlider(sliderId, place, minimum, maximum, initial, tick);
   KeyForwardEdit* box = AddReadOnlyBox(boxId, text(initial), boxPlace);
   connect(slider, &QSlider::valueChanged, this, [this, box, text](int position) {
     box->setText(text(position));

@@ -99,6 +99,10 @@ struct TileSpot {
 };
 TileSpot TileSpotOf(int display, float zoom);
 
+// The tiles that the shown display pixels of a view on a canvas fall on,
+// tileOf(d, zoom) giving the tile of display pixel d (counted from the zoomed
+// image's first pixel); empty when nothing is shown.
+TileRange ShownTiles(const RenderView& view, int canvasWidth, int canvasHeight, int (*tileOf)(int, float));
 // The visible tiles of a view on a canvas.
 TileRange VisibleTiles(const RenderView& view, int canvasWidth, int canvasHeight);
 

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "view/ZoomMath.h"
-
 namespace lumaro {
 
 int DocumentOfDisplay(int d, float zoom) {
@@ -20,17 +18,7 @@ int DocumentOfDisplay(int d, float zoom) {
 }
 
 TileRange OutlineTiles(const RenderView& view, int canvasWidth, int canvasHeight) {
-  TileRange range;
-  if (!view.valid || canvasWidth <= 0 || canvasHeight <= 0 || view.clientWidth <= 0 || view.clientHeight <= 0)
-    return range;
-  const int shownX = std::min(view.clientWidth, ScrollExtent(canvasWidth, view.zoom));
-  const int shownY = std::min(view.clientHeight, ScrollExtent(canvasHeight, view.zoom));
-  if (shownX <= 0 || shownY <= 0 || view.scrollX < 0 || view.scrollY < 0) return range;
-  range.firstX = view.scrollX / kTileSize;
-  range.firstY = view.scrollY / kTileSize;
-  range.lastX = (view.scrollX + shownX - 1) / kTileSize;
-  range.lastY = (view.scrollY + shownY - 1) / kTileSize;
-  return range;
+  return ShownTiles(view, canvasWidth, canvasHeight, [](int d, float) { return d / kTileSize; });
 }
 
 std::vector<uint16_t> MarkOutlineTile(FileDynamicStore& store, const LayerRowSource& mask, int canvasWidth,

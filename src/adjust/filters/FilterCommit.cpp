@@ -46,9 +46,8 @@ int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& targ
     grown = LargeBuffer(size_t(width) * size_t(height) * 4);
     if (!grown) return 0;
     const int64_t column = from->Left() - to->Left();
-    // Stored rows count from the bottom: the source's bottom row lies this
-    // many rows above the target's.
-    const int64_t row = (int64_t(to->y) + to->height) - (int64_t(from->y) + from->height);
+    // The target's stored row that holds the source's bottom row.
+    const int64_t row = StoredRowOf(to->y, to->height, from->CanvasRow(0));
     for (int r = 0; r < from->height; ++r)
       std::memcpy(grown.data() + 4 * ((row + r) * width + column), in.data() + from->stride * uint64_t(r),
                   size_t(from->width) * 4);
@@ -65,8 +64,7 @@ int ApplyFilterToLayer(FileDynamicStore& store, const Layer& source, Layer& targ
     int64_t first = 0, last = 0;
     selection->Columns(to->Left(), to->Right(), first, last);
     for (int r = 0; r < height && first < last; ++r) {
-      const int canvasY = int(int64_t(to->y) + height - 1 - r);
-      const int64_t maskRow = selection->StoredRow(canvasY);
+      const int64_t maskRow = selection->StoredRow(to->CanvasRow(r));
       if (maskRow < 0) continue;
       std::memcpy(values.data() + int64_t(r) * width + (first - to->Left()),
                   maskRows.data() + selection->stride * uint64_t(maskRow) + (first - selection->Left()),

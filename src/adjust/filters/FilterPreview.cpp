@@ -48,18 +48,11 @@ void FilterPreview::Update(const FilterKernel& kernel, const SelectionRule& rule
 }
 
 void FilterPreview::ReadRow(int canvasY, const int* columns, int count, uint8_t* out) {
-  if (count <= 0) return;
-  std::memset(out, 0, size_t(count) * 4);
-  if (layer_.StoredRow(canvasY) < 0) return;
+  // Outside the sample (or before the first update): the stored pixels.
   int first = 0, last = 0;
-  layer_.Inside(columns, count, first, last);
-  if (last <= first) return;
-  if (result_.empty() || !grid_.HasRow(canvasY)) {
-    // Outside the sample (or before the first update): the stored pixels.
-    const StoreView row = layer_.MapRow(store_, canvasY);
-    layer_.ReadPixels(row.data(), columns + first, last - first, out + 4 * first);
+  if (!StartPreviewRow(store_, layer_, canvasY, columns, count, !result_.empty() && grid_.HasRow(canvasY), out, first,
+                       last))
     return;
-  }
   const uint8_t* samples = result_.data() + SampleAt(grid_.rows, canvasY) * grid_.columns.size() * 4;
   grid_.ForEachShown(columns, first, last, [&](int k, size_t c) { std::memcpy(out + 4 * k, samples + 4 * c, 4); });
 }

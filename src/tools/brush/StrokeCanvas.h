@@ -65,7 +65,7 @@ class StrokeRows {
   explicit operator bool() const { return bool(stroke_); }
   const StrokeCanvas& Canvas() const { return canvas_; }
   // The StrokeLayer's bytes of document pixel (0, y).
-  uint8_t* Stroke(int y) const { return stroke_.data() + uint64_t(canvas_.height - 1 - y) * canvas_.StrokeStride(); }
+  uint8_t* Stroke(int y) const { return stroke_.data() + uint64_t(StoredRowOf(0, canvas_.height, y)) * canvas_.StrokeStride(); }
   // The layer's pixel at (x, y); null outside the layer.
   uint8_t* Layer(int x, int y) const {
     if (!layer_ || !layerRect_.Contains(x, y)) return nullptr;

@@ -13,7 +13,8 @@ void StrokePreviewSource::ReadRow(int canvasY, const int* columns, int count, ui
   }
   if (canvasY < 0 || canvasY >= canvas_.height || canvas_.strokeOffset == 0) return;
   const uint64_t stride = canvas_.StrokeStride();
-  const StoreView stroke(*canvas_.store, canvas_.strokeOffset + stride * uint64_t(canvas_.height - 1 - canvasY), stride);
+  const StoreView stroke(*canvas_.store, canvas_.strokeOffset + stride * uint64_t(StoredRowOf(0, canvas_.height, canvasY)),
+                           stride);
   if (!stroke) return;
   std::lock_guard<std::mutex> lock(*canvas_.strokeLock);
   for (int i = 0; i < count; ++i) {
