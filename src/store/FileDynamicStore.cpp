@@ -192,8 +192,10 @@ int FileDynamicStore::FillBlock(BlockId id, uint8_t value, bool flush) {
 
 int FileDynamicStore::WriteGuards(uint64_t start, uint64_t size, bool flush) {
   if (!open_ || size < 2 * kGuardSize || start + size > Get(kFileSize)) return 0;
-  for (const auto& [at, guard] : {std::pair{start, kHeadGuard}, std::pair{start + size - kGuardSize, kTailGuard}}) {
-    if (!InView(at, kGuardSize, flush, [&](uint8_t* bytes) { std::memcpy(bytes, guard, kGuardSize); })) return 0;
+  for (const auto& place : {std::pair{start, kHeadGuard}, std::pair{start + size - kGuardSize, kTailGuard}}) {
+    const auto* guard = place.second;
+    if (!InView(place.first, kGuardSize, flush, [&](uint8_t* bytes) { std::memcpy(bytes, guard, kGuardSize); }))
+      return 0;
   }
   return 1;
 }
