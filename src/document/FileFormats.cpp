@@ -73,12 +73,12 @@ const std::vector<FileFormatInfo>& Table() {
        .asks = RowOrder::BottomUp,
        .given = RowOrder::BottomUp,
        .write = WriteBmpFile},
-      // The layered format: its reader and writer arrive with the text and curve layers.
+      // The layered format: its reader and writer (of the whole document, not
+      // of one flattened picture) come with the text and curve layers.
       {.format = FileFormat::Lvd,
        .extensions = {QStringLiteral("lvd")},
        .openFilter = QStringLiteral("LVD文件 (*.lvd)"),
-       .saveFilter = QStringLiteral("LVD文件 ( Lumaro图像编辑状态存储格式 ) (*.lvd)"),
-       .layered = true},
+       .saveFilter = QStringLiteral("LVD文件 ( Lumaro图像编辑状态存储格式 ) (*.lvd)")},
   };
   return table;
 }

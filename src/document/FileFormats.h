@@ -18,7 +18,6 @@ namespace lumaro {
 
 class ByteSink;
 class ByteSource;
-class LayerManager;
 struct EncodeOptions;
 namespace codec {
 class StreamedRows;
@@ -73,17 +72,9 @@ struct FileFormatInfo {
                WriteFailure* failure) = nullptr;
   SaveOptionsKind options = SaveOptionsKind::None;
 
-  // A layered format keeps the whole document (every layer with its kind and
-  // settings) instead of one flattened picture: its reader fills the layers
-  // and its writer takes them. Null while the format cannot be read or
-  // written yet.
-  bool layered = false;
-  int (*readDocument)(const ByteSource& file, LayerManager& layers) = nullptr;
-  int (*writeDocument)(const LayerManager& layers, const QString& path, WriteFailure* failure) = nullptr;
-
   bool Streams() const { return encode != nullptr; }
-  bool CanRead() const { return decode != nullptr || readDocument != nullptr; }
-  bool CanWrite() const { return write != nullptr || writeDocument != nullptr; }
+  bool CanRead() const { return decode != nullptr; }
+  bool CanWrite() const { return write != nullptr; }
   // True when a whole buffer is given bottom-up at this quality index.
   bool GivenBottomUp(int qualityIndex) const;
 };

@@ -168,7 +168,7 @@ void History::RecordStep(HistoryStepPtr step) {
     }
     auto state = std::make_unique<HistoryState>();
     state->step = std::move(step);
-    state->serial = ++stateSerial;
+    ++stateSerial;
     for (StatePtr& other : states_) other->current = 0;
     state->current = 1;
     states_.push_back(std::move(state));

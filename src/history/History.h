@@ -40,7 +40,6 @@ struct LayerSnapshot {
 // A recorded step and its place among the states.
 struct HistoryState {
   HistoryStepPtr step;
-  int serial = 0;
   int current = 0;
 };
 

@@ -70,7 +70,6 @@ class ToolHost final : public ToolContext {
   // A single-letter shortcut (upper or lower case), the pair letters
   // alternating; false when the letter chooses no tool.
   bool ChooseToolByLetter(char letter);
-  const ToolPairMemory& PairMemory() const { return pairs_; }
 
   // --- Options ---
   ToolOptions& Options() { return options_; }

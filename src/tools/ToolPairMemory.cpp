@@ -54,9 +54,4 @@ void ToolPairMemory::ToolChanged(int oldTool, int newTool) {
   if (DescribeTool(newTool).letter != letter) remembered_[index] = oldTool;
 }
 
-int ToolPairMemory::Remembered(char letter) const {
-  const int index = LetterIndex(Upper(letter));
-  return index < 0 ? 0 : remembered_[index];
-}
-
 }  // namespace lumaro

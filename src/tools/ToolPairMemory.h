@@ -16,8 +16,6 @@ class ToolPairMemory {
   // Called when the current tool changes: a pair that loses its member
   // remembers it.
   void ToolChanged(int oldTool, int newTool);
-  // The member a pair's letter chooses next (0 for no pair).
-  int Remembered(char letter) const;
 
  private:
   // By letter A..Z: the member the letter chooses next; 0 for a letter of no pair.
